@@ -1,0 +1,133 @@
+// Sending and the reader task's two callbacks, against a recording byte sink and a queue that
+// stands in for the UI thread.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/chat_model.h"
+#include "client/rows.h"
+#include "protocol/buffered_writer.h"
+#include "toolkit/widgets.h"
+
+namespace client {
+namespace {
+
+std::vector<std::uint8_t> bytes(std::initializer_list<int> values) {
+  return {values.begin(), values.end()};
+}
+
+// Records every write and what the model held at that moment.
+class RecordingSink final : public protocol::ByteSink {
+ public:
+  explicit RecordingSink(const ChatModel& model) : model_(model) {}
+  protocol::IoResult write(std::span<const std::byte> in) override {
+    for (const std::byte b : in) received.push_back(static_cast<std::uint8_t>(b));
+    storeSizes.push_back(model_.store.size());
+    pendingSizes.push_back(model_.pendingIds.size());
+    return {in.size(), ""};
+  }
+  std::vector<std::uint8_t> received;
+  std::vector<std::size_t> storeSizes;    // one per write
+  std::vector<std::size_t> pendingSizes;  // one per write
+
+ private:
+  const ChatModel& model_;
+};
+
+class Sending : public ::testing::Test {
+ protected:
+  Sending() {
+    model.userName = "ana";
+    entry.setText("typed");
+  }
+
+  void submit(const std::string& text) { submitMessage(model, list, writer, entry, text); }
+  void runQueued() {
+    while (!queue.empty()) {
+      auto work = std::move(queue.front());
+      queue.pop_front();
+      work();
+    }
+  }
+
+  ChatModel model;
+  RecordingSink sink{model};
+  protocol::BufferedWriter writer{sink};
+  toolkit::List list{[this] { return messageCount(model.store); },
+                     [] { return std::make_shared<toolkit::Spacer>(); },
+                     [this](std::int64_t index, toolkit::Widget& row) {
+                       updateMessageRow(model.store, index, row);
+                     }};
+  toolkit::Entry entry;
+  std::deque<std::function<void()>> queue;
+  PostToUi postToUi = [this](std::function<void()> work) { queue.push_back(std::move(work)); };
+};
+
+TEST_F(Sending, FirstMessageIsStoredAndRecordedBeforeItIsWrittenInOneFlush) {
+  submit("hi");
+  EXPECT_EQ(sink.received, bytes({2, 0, 0, 0, 2, 0, 0, 0, 'h', 'i', 0, 0, 0, 0}));
+  EXPECT_EQ(sink.storeSizes, std::vector<std::size_t>{1});
+  EXPECT_EQ(sink.pendingSizes, std::vector<std::size_t>{1});
+  ASSERT_EQ(model.store.size(), 1u);
+  EXPECT_EQ(model.store[0].sender, "ana");
+  EXPECT_EQ(model.store[0].content, "hi");
+  EXPECT_EQ(model.store[0].state, MStatePending);
+  EXPECT_EQ(entry.text(), "");
+}
+
+TEST_F(Sending, TextIsCountedInBytesAndEmptyTextIsSentToo) {
+  submit("\xc3\xa9");
+  submit("");
+  EXPECT_EQ(sink.received, bytes({2, 0, 0, 0, 2, 0, 0, 0, 0xC3, 0xA9, 0, 0, 0, 0,  //
+                                  2, 0, 0, 0, 0, 0, 0, 0, 1,    0,    0, 0}));
+  EXPECT_EQ(model.store[1].content, "");
+  EXPECT_EQ(entry.text(), "");
+}
+
+TEST_F(Sending, AMessageReceivedBetweenTwoSendsTakesNoId) {
+  submit("A");
+  appendMessages(postToUi, model, list, Message{"bo", "B", MStateConfirmed});
+  runQueued();
+  sink.received.clear();
+  submit("C");
+  EXPECT_EQ(sink.received, bytes({2, 0, 0, 0, 1, 0, 0, 0, 'C', 1, 0, 0, 0}));
+  EXPECT_EQ(model.pendingIds, (std::vector<std::int32_t>{0, 2}));
+
+  updateMessageState(postToUi, model, list, 1, MStateConfirmed);
+  runQueued();
+  EXPECT_EQ(model.store[0].state, MStatePending);
+  EXPECT_EQ(model.store[2].state, MStateConfirmed);
+}
+
+TEST_F(Sending, ReaderCallbacksChangeNothingUntilTheUiThreadRunsTheirWork) {
+  submit("A");
+  appendMessages(postToUi, model, list, Message{"bo", "B", MStateConfirmed});
+  updateMessageState(postToUi, model, list, 0, MStateConfirmed);
+  EXPECT_EQ(model.store.size(), 1u);
+  EXPECT_EQ(model.store[0].state, MStatePending);
+  ASSERT_EQ(queue.size(), 2u);
+
+  runQueued();  // in the order handed over
+  ASSERT_EQ(model.store.size(), 2u);
+  EXPECT_EQ(model.store[1].sender, "bo");
+  EXPECT_EQ(model.store[1].content, "B");
+  EXPECT_EQ(model.store[1].state, MStateConfirmed);
+  EXPECT_EQ(model.store[0].state, MStateConfirmed);
+}
+
+TEST_F(Sending, AConfirmationOutsideThePendingListChangesNothing) {
+  submit("A");
+  for (const std::int32_t id : {1, -1, 1000}) {
+    updateMessageState(postToUi, model, list, id, MStateConfirmed);
+  }
+  runQueued();
+  EXPECT_EQ(model.store.size(), 1u);
+  EXPECT_EQ(model.store[0].state, MStatePending);
+}
+
+}  // namespace
+}  // namespace client
