@@ -221,6 +221,15 @@ class Client:
         self.window = poll("the client's window", probe)[0]
         return self.window
 
+    def resize(self, width, height):
+        """Resizes the window as a user would and waits until it is drawn at that size."""
+        self.xvfb.run("xdotool", "windowsize", str(self.window), str(width), str(height))
+
+        def drawn():
+            image = self.screenshot()
+            return (image.width, image.height) == (width, height) and image
+        return poll(f"the window at {width}x{height}", drawn)
+
     def title(self):
         return self.xvfb.run("xdotool", "getwindowname", str(self.window)).decode().strip()
 

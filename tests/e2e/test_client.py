@@ -31,6 +31,7 @@ class Scenario(unittest.TestCase):
         self.addCleanup(client.stop)  # runs before the server's and the display's stop
         client.wait_window()
         client.park_pointer()
+        client.resize(480, 360)  # room for every row a scenario lists, no scroll bar
         return client
 
     def start(self, **env):
@@ -55,9 +56,9 @@ class Scenario(unittest.TestCase):
         self.assertEqual(server.wait_received(len(expected_total)), expected_total)
 
     def assert_closed_with(self, client, status, stdout, stderr=b""):
-        self.assertEqual(client.wait_exit(), status)
+        self.assertEqual(client.wait_exit(), status, client.stderr.decode(errors="replace"))
         self.assertEqual(client.stdout, stdout)
-        self.assertEqual(client.stderr, stderr)
+        self.assertEqual(client.stderr, stderr, client.stderr.decode(errors="replace"))
 
 
 class StartAndShutdown(Scenario):
