@@ -22,9 +22,42 @@ std::string resolveText(int status) {
 
 }  // namespace
 
+// The descriptor is released only once no read or write is still using it: another thread
+// could otherwise be handed the same number by the system and a late recv would read from it.
 struct Connection::Impl {
   int fd = -1;
   std::atomic<bool> closed{false};
+  std::atomic<int> users{0};  // reads, writes and closes in progress
+  std::atomic<bool> released{false};
+
+  bool enter() {
+    ++users;
+    if (!closed.load()) return true;
+    leave();
+    return false;
+  }
+  void leave() {
+    if (--users == 0 && closed.load()) release();
+  }
+  void release() {
+    if (!released.exchange(true)) ::close(fd);
+  }
+
+  // Holds the descriptor for one read, write or close.
+  class Use {
+   public:
+    explicit Use(Impl& impl) : impl_(impl), entered_(impl.enter()) {}
+    ~Use() {
+      if (entered_) impl_.leave();
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    explicit operator bool() const { return entered_; }
+
+   private:
+    Impl& impl_;
+    bool entered_;
+  };
 };
 
 Connection::Connection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -67,7 +100,8 @@ std::unique_ptr<Connection> Connection::open(const std::string& host, std::uint1
 
 IoResult Connection::read(std::span<std::byte> out) {
   if (out.empty()) return {};
-  if (impl_->closed.load()) return {0, systemText(EBADF)};
+  const Impl::Use use(*impl_);
+  if (!use) return {0, systemText(EBADF)};
   for (;;) {
     const ssize_t n = ::recv(impl_->fd, out.data(), out.size(), 0);
     if (n > 0) return {static_cast<std::size_t>(n), {}};
@@ -77,7 +111,8 @@ IoResult Connection::read(std::span<std::byte> out) {
 }
 
 IoResult Connection::write(std::span<const std::byte> in) {
-  if (impl_->closed.load()) return {0, systemText(EBADF)};
+  const Impl::Use use(*impl_);
+  if (!use) return {0, systemText(EBADF)};
   std::size_t sent = 0;
   while (sent < in.size()) {
     // MSG_NOSIGNAL: a peer that has gone away gives EPIPE here instead of killing the process.
@@ -92,10 +127,12 @@ IoResult Connection::write(std::span<const std::byte> in) {
 }
 
 void Connection::close() {
-  if (impl_->closed.exchange(true)) return;
-  // shutdown wakes a recv blocked on another thread; close alone would not.
-  ::shutdown(impl_->fd, SHUT_RDWR);
-  ::close(impl_->fd);
+  // Counted as a use itself, so the descriptor cannot go away under its own shutdown.
+  const Impl::Use use(*impl_);
+  if (!use) return;  // closed already
+  // shutdown wakes a recv blocked on another thread; close alone would not. The descriptor
+  // itself goes when the last use, this one included, ends.
+  if (!impl_->closed.exchange(true)) ::shutdown(impl_->fd, SHUT_RDWR);
 }
 
 }  // namespace protocol

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <thread>
@@ -95,6 +96,14 @@ void awaitBlocked(pid_t tid) {
   }
 }
 
+std::size_t openDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++n;
+  }
+  return n;
+}
+
 TEST(Connection, RefusedConnectGivesThePlatformText) {
   Peer peer(/*listening=*/false);
   std::string error;
@@ -137,6 +146,7 @@ TEST(Connection, CloseFromAnotherThreadWakesABlockedRead) {
   auto c = openTo(peer);
   ASSERT_NE(c, nullptr);
   peer.accept();
+  const std::size_t descriptors = openDescriptors();
   std::atomic<pid_t> readerTid{0};
   protocol::IoResult result;
   std::thread reader([&] {
@@ -152,6 +162,8 @@ TEST(Connection, CloseFromAnotherThreadWakesABlockedRead) {
   std::string buffer(4, '\0');
   EXPECT_FALSE(c->read(asBytes(buffer)).ok()) << "reads after close fail too";
   c->close();  // a second close does nothing
+  EXPECT_EQ(openDescriptors(), descriptors - 1)
+      << "the descriptor is released once the read is out";
 }
 
 TEST(Connection, WritingAfterThePeerClosedFailsWithoutKillingTheProcess) {
