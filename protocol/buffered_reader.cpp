@@ -33,11 +33,11 @@ IoResult BufferedReader::readExactly(std::span<std::byte> out) {
   const bool firstFailure = !failed();
   std::size_t got = 0;
   while (got < out.size()) {
-    IoResult piece = read(out.subspan(got));
-    got += piece.count;
-    if (piece.ok()) continue;
+    IoResult part = read(out.subspan(got));
+    got += part.count;
+    if (part.ok()) continue;
     // The remembered failure is the one the caller sees, not the raw end of the source.
-    std::string error = std::move(piece.error);
+    std::string error = std::move(part.error);
     if (error == kEof && got > 0) error = kUnexpectedEof;
     if (firstFailure) failure_.clear();
     return remember({got, std::move(error)});

@@ -12,7 +12,7 @@ using protocol::BufferedWriter;
 namespace {
 
 TEST(BufferedReader, ReadGivesWhatOneArrivalBringsAndNoMore) {
-  ScriptedSource source({Piece(hex("01 02 03")), Piece(hex("04 05"))});
+  ScriptedSource source({Chunk(hex("01 02 03")), Chunk(hex("04 05"))});
   BufferedReader reader(source, 8);
   Bytes out(10);
   protocol::IoResult r = reader.read(out);
@@ -29,7 +29,7 @@ TEST(BufferedReader, ReadGivesWhatOneArrivalBringsAndNoMore) {
 }
 
 TEST(BufferedReader, ReadOfNothingReturnsAtOnce) {
-  ScriptedSource source({Piece(Bytes{}, [] { ADD_FAILURE() << "the source was read"; })});
+  ScriptedSource source({Chunk(Bytes{}, [] { ADD_FAILURE() << "the source was read"; })});
   BufferedReader reader(source);
   const protocol::IoResult r = reader.read({});
   EXPECT_TRUE(r.ok());
@@ -58,7 +58,7 @@ TEST(BufferedReader, LargeReadsAndSmallBuffersStillKeepTheOrder) {
 struct ExactCase {
   friend void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
-  std::vector<Piece> pieces;
+  std::vector<Chunk> chunks;
   std::string end;
   std::size_t want;
   std::size_t count;
@@ -69,7 +69,7 @@ class ReadExactly : public ::testing::TestWithParam<ExactCase> {};
 
 TEST_P(ReadExactly, FailsWithTheRightText) {
   const ExactCase& c = GetParam();
-  ScriptedSource source(c.pieces, c.end);
+  ScriptedSource source(c.chunks, c.end);
   BufferedReader reader(source, 4);
   Bytes out(c.want);
   const protocol::IoResult r = reader.readExactly(out);
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ReadExactly,
     ::testing::Values(
         ExactCase{
-            "ControlInPieces", {{hex("01")}, {hex("02 03")}, {hex("04 05 06")}}, "EOF", 6, 6, ""},
+            "ControlInChunks", {{hex("01")}, {hex("02 03")}, {hex("04 05 06")}}, "EOF", 6, 6, ""},
         ExactCase{"EndBeforeAnyByte", {}, "EOF", 4, 0, "EOF"},
         ExactCase{"EndAfterSome", {{hex("01")}, {hex("02")}}, "EOF", 4, 2, "unexpected EOF"},
         ExactCase{
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(BufferedReader, RemembersOnlyTheFirstFailure) {
-  ScriptedSource source({Piece(hex("01 02"))});
+  ScriptedSource source({Chunk(hex("01 02"))});
   BufferedReader reader(source);
   std::int32_t target = 99;
   EXPECT_EQ(protocol::readInt32Le(reader, target).error, "unexpected EOF");
@@ -107,7 +107,7 @@ TEST(BufferedReader, RemembersOnlyTheFirstFailure) {
 }
 
 TEST(BufferedReader, ReadsLittleEndianSigned) {
-  ScriptedSource source({Piece(hex("01 00 00 00 00 00 00 01 FF FF FF FF 00 00 00 80"))});
+  ScriptedSource source({Chunk(hex("01 00 00 00 00 00 00 01 FF FF FF FF 00 00 00 80"))});
   BufferedReader reader(source);
   std::int32_t v = 0;
   for (std::int32_t expected : {1, 16777216, -1, INT32_MIN}) {

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, CodecTable, ::testing::ValuesIn(codecCases())
 struct EarlyEndCase {
   friend void PrintTo(const EarlyEndCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
-  std::vector<Piece> pieces;
+  std::vector<Chunk> chunks;
   std::string end;
   bool readsString;
   Field expected;
@@ -181,7 +181,7 @@ class EarlyEnd : public ::testing::TestWithParam<EarlyEndCase> {};
 
 TEST_P(EarlyEnd, GivesTheDocumentedValue) {
   const EarlyEndCase& c = GetParam();
-  ScriptedSource source(c.pieces, c.end);
+  ScriptedSource source(c.chunks, c.end);
   BufferedReader reader(source);
   const Field got =
       c.readsString ? Field(protocol::ReadString(reader)) : Field(protocol::ReadInt32(reader));
@@ -229,9 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
             "ZeroCountReadsNothingMore", {{hex("00 00 00 00")}}, "EOF", true, std::string(), ""}),
     CaseName());
 
-TEST(ReadString, WaitsForBytesThatArriveInTwoPieces) {
+TEST(ReadString, WaitsForBytesThatArriveInTwoChunks) {
   ScriptedSource source(
-      {Piece(hex("0A 00 00 00 30 31 32")), Piece(hex("33 34 35 36 37 38 39 07 00 00 00"))});
+      {Chunk(hex("0A 00 00 00 30 31 32")), Chunk(hex("33 34 35 36 37 38 39 07 00 00 00"))});
   BufferedReader reader(source);
   EXPECT_EQ(protocol::ReadString(reader), "0123456789");
   EXPECT_EQ(protocol::ReadInt32(reader), 7) << "the next field starts after the tenth byte";
@@ -239,7 +239,7 @@ TEST(ReadString, WaitsForBytesThatArriveInTwoPieces) {
 }
 
 TEST(ReadString, NegativeCountGivesTheEmptyTextAndReadsNothingMore) {
-  ScriptedSource source({Piece(hex("FF FF FF FF 09 00 00 00"))});
+  ScriptedSource source({Chunk(hex("FF FF FF FF 09 00 00 00"))});
   BufferedReader reader(source);
   EXPECT_EQ(protocol::ReadString(reader), "");
   EXPECT_EQ(protocol::ReadInt32(reader), 9);
@@ -252,7 +252,7 @@ TEST(ReadString, PadsACutTextOnlyUpToTheBound) {
     const auto n = static_cast<std::uint32_t>(count);
     const Bytes countBytes = {std::byte(n & 0xFF), std::byte((n >> 8) & 0xFF),
                               std::byte((n >> 16) & 0xFF), std::byte(n >> 24)};
-    ScriptedSource source({Piece(concat({countBytes, bytesOf("abcdef")}))});
+    ScriptedSource source({Chunk(concat({countBytes, bytesOf("abcdef")}))});
     BufferedReader reader(source);
     const std::string text = protocol::ReadString(reader);
     if (count <= bound) {
@@ -266,7 +266,7 @@ TEST(ReadString, PadsACutTextOnlyUpToTheBound) {
 }
 
 TEST(ReadString, HugeCountOnAShortStreamSetsNoLargeAllocationAside) {
-  ScriptedSource source({Piece(hex("FF FF FF 7F 61 62 63 64 65 66"))});
+  ScriptedSource source({Chunk(hex("FF FF FF 7F 61 62 63 64 65 66"))});
   BufferedReader reader(source);
   resetLargestAllocation();
   const std::string text = protocol::ReadString(reader);

@@ -1,4 +1,4 @@
-// In-memory byte streams for tests: a source that gives scripted pieces, a sink that records
+// In-memory byte streams for tests: a source that gives scripted chunks, a sink that records
 // every write. Single-threaded.
 #pragma once
 
@@ -54,10 +54,10 @@ inline std::string textOf(const Bytes& bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-struct Piece {
-  Piece(Bytes b, std::function<void()> hook = {}) : bytes(std::move(b)), onReach(std::move(hook)) {}
+struct Chunk {
+  Chunk(Bytes b, std::function<void()> hook = {}) : bytes(std::move(b)), onReach(std::move(hook)) {}
   Bytes bytes;
-  std::function<void()> onReach;  // runs when a read first reaches this piece
+  std::function<void()> onReach;  // runs when a read first reaches this chunk
 };
 
 // Names a parameterised case after its `name` field.
@@ -68,32 +68,32 @@ struct CaseName {
   }
 };
 
-// Each read gives at most what is left of the current piece (and at most `chunk` bytes), so a
-// piece boundary is where one arrival ends. After the last piece every read fails with `end`.
+// Each read gives at most what is left of the current chunk (and at most `maxRead` bytes), so a
+// chunk boundary is where one arrival ends. After the last chunk every read fails with `end`.
 class ScriptedSource : public protocol::ByteSource {
  public:
-  explicit ScriptedSource(std::vector<Piece> pieces, std::string end = protocol::kEof,
-                          std::size_t chunk = SIZE_MAX)
-      : pieces_(std::move(pieces)), end_(std::move(end)), chunk_(chunk) {}
+  explicit ScriptedSource(std::vector<Chunk> chunks, std::string end = protocol::kEof,
+                          std::size_t maxRead = SIZE_MAX)
+      : chunks_(std::move(chunks)), end_(std::move(end)), maxRead_(maxRead) {}
 
   // The whole of `bytes`, `chunk` bytes a read at most.
   static ScriptedSource chunked(const Bytes& bytes, std::size_t chunk) {
-    return ScriptedSource({Piece{bytes, {}}}, protocol::kEof, chunk);
+    return ScriptedSource({Chunk{bytes, {}}}, protocol::kEof, chunk);
   }
 
   protocol::IoResult read(std::span<std::byte> out) override {
     ++reads_;
     if (out.empty()) return {};
-    while (next_ < pieces_.size()) {
-      Piece& piece = pieces_[next_];
-      if (offset_ == 0 && piece.onReach) std::exchange(piece.onReach, {})();
-      if (offset_ < piece.bytes.size()) break;
+    while (next_ < chunks_.size()) {
+      Chunk& chunk = chunks_[next_];
+      if (offset_ == 0 && chunk.onReach) std::exchange(chunk.onReach, {})();
+      if (offset_ < chunk.bytes.size()) break;
       ++next_;
       offset_ = 0;
     }
-    if (next_ == pieces_.size()) return {0, end_};
-    const Bytes& bytes = pieces_[next_].bytes;
-    const std::size_t n = std::min({out.size(), bytes.size() - offset_, chunk_});
+    if (next_ == chunks_.size()) return {0, end_};
+    const Bytes& bytes = chunks_[next_].bytes;
+    const std::size_t n = std::min({out.size(), bytes.size() - offset_, maxRead_});
     std::memcpy(out.data(), bytes.data() + offset_, n);
     offset_ += n;
     return {n, {}};
@@ -102,9 +102,9 @@ class ScriptedSource : public protocol::ByteSource {
   std::size_t reads() const { return reads_; }
 
  private:
-  std::vector<Piece> pieces_;
+  std::vector<Chunk> chunks_;
   std::string end_;
-  std::size_t chunk_;
+  std::size_t maxRead_;
   std::size_t next_ = 0;
   std::size_t offset_ = 0;
   std::size_t reads_ = 0;

@@ -41,7 +41,7 @@ struct Arrival {
 class ReaderRig {
  public:
   ReaderRig(const std::vector<Arrival>& arrivals, std::string end)
-      : source_(pieces(arrivals), std::move(end)),
+      : source_(chunks(arrivals), std::move(end)),
         reader_(source_),
         state_{reader_,
                [this](std::int32_t id, client::MState s) {
@@ -61,8 +61,8 @@ class ReaderRig {
   std::vector<std::string> events;
 
  private:
-  std::vector<Piece> pieces(const std::vector<Arrival>& arrivals) {
-    std::vector<Piece> out;
+  std::vector<Chunk> chunks(const std::vector<Arrival>& arrivals) {
+    std::vector<Chunk> out;
     for (const Arrival& a : arrivals) {
       out.emplace_back(a.bytes, a.shutdown ? std::function<void()>([this] { setMark(); })
                                            : std::function<void()>());
