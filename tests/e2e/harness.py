@@ -287,3 +287,7 @@ class Client:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        for reader in self._readers:
+            reader.join(DEADLINE)
+        self.proc.stdout.close()
+        self.proc.stderr.close()
