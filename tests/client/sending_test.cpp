@@ -11,6 +11,7 @@
 #include "client/chat_model.h"
 #include "client/rows.h"
 #include "protocol/buffered_writer.h"
+#include "toolkit/theme.h"
 #include "toolkit/widgets.h"
 
 namespace client {
@@ -57,11 +58,17 @@ class Sending : public ::testing::Test {
   ChatModel model;
   RecordingSink sink{model};
   protocol::BufferedWriter writer{sink};
+  // Lays the list out as a frame would: rows of height 1 (spacers), ten in view.
+  void layOut() {
+    const toolkit::Context ctx{*theme};
+    list.layout(ctx, {0, 0, 100, 10});
+  }
+
+  std::shared_ptr<const toolkit::Theme> theme = toolkit::defaultTheme();
+  std::vector<std::int64_t> filled;  // indexes the list asked to fill, in order
   toolkit::List list{[this] { return messageCount(model.store); },
                      [] { return std::make_shared<toolkit::Spacer>(); },
-                     [this](std::int64_t index, toolkit::Widget& row) {
-                       updateMessageRow(model.store, index, row);
-                     }};
+                     [this](std::int64_t index, toolkit::Widget&) { filled.push_back(index); }};
   toolkit::Entry entry;
   std::deque<std::function<void()>> queue;
   PostToUi postToUi = [this](std::function<void()> work) { queue.push_back(std::move(work)); };
@@ -119,14 +126,44 @@ TEST_F(Sending, ReaderCallbacksChangeNothingUntilTheUiThreadRunsTheirWork) {
   EXPECT_EQ(model.store[0].state, MStateConfirmed);
 }
 
-TEST_F(Sending, AConfirmationOutsideThePendingListChangesNothing) {
+TEST_F(Sending, AConfirmationOutsideThePendingListChangesAndRefillsNothing) {
   submit("A");
+  layOut();
+  filled.clear();
   for (const std::int32_t id : {1, -1, 1000}) {
     updateMessageState(postToUi, model, list, id, MStateConfirmed);
   }
   runQueued();
   EXPECT_EQ(model.store.size(), 1u);
   EXPECT_EQ(model.store[0].state, MStatePending);
+  EXPECT_TRUE(filled.empty());
+}
+
+TEST_F(Sending, AConfirmationRefillsTheRowAtItsStoreIndexNotItsId) {
+  submit("A");
+  appendMessages(postToUi, model, list, Message{"bo", "B", MStateConfirmed});
+  runQueued();
+  submit("C");
+  layOut();
+  filled.clear();
+  updateMessageState(postToUi, model, list, 1, MStateConfirmed);
+  EXPECT_TRUE(filled.empty());  // nothing until the UI thread runs it
+  runQueued();
+  EXPECT_EQ(filled, std::vector<std::int64_t>{2});
+}
+
+TEST_F(Sending, SubmittingAndReceivingRefillTheWholeList) {
+  submit("A");
+  layOut();
+  filled.clear();
+  appendMessages(postToUi, model, list, Message{"bo", "B", MStateConfirmed});
+  runQueued();
+  layOut();
+  EXPECT_EQ(filled, (std::vector<std::int64_t>{0, 1}));  // the rows already shown too
+  filled.clear();
+  submit("C");
+  layOut();
+  EXPECT_EQ(filled, (std::vector<std::int64_t>{0, 1, 2}));
 }
 
 }  // namespace
