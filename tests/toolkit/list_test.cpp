@@ -15,7 +15,7 @@ namespace {
 
 using testing::Headless;
 
-constexpr float kRowHeight = 20;
+constexpr float kRowHeight = 17;  // odd: far rows are not exact floats
 
 // A row of fixed height that remembers its last index and whether it was drawn this frame.
 class Row : public Widget {
@@ -91,7 +91,7 @@ void expectConsistentView(const ListProbe& p, float viewTop, float viewHeight) {
   EXPECT_LT(rows.back()->rect().y, viewTop + viewHeight);
 }
 
-constexpr float kViewH = 300;  // 15 rows
+constexpr float kViewH = 15 * kRowHeight;
 constexpr int kMaxVisible = static_cast<int>(kViewH / kRowHeight) + 1;
 
 TEST(List, CreatesRowsOnlyForWhatIsInView) {
@@ -149,7 +149,7 @@ TEST(List, DragsTheScrollBarToTheEndAndBack) {
 
 TEST(List, ScrollsExactlyPastAMillionRows) {
   Headless ui({400, kViewH});
-  ListProbe p(2'000'000);  // 40,000,000 px: far past a float's exact integers
+  ListProbe p(2'000'000);  // 34,000,000 px: far past a float's exact integers
   ui.frame(*p.list);
   const float barX = 400 - ui.theme().Size(SizeName::ScrollBar) / 2;
   ImGuiIO& io = ImGui::GetIO();
