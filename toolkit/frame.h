@@ -13,6 +13,8 @@
 // Handlers (submit, tap) and the list's callbacks run inside drawFrame. What they change is laid
 // out at the next frame, so the driver draws at least one more frame after any frame in which
 // input arrived or queued work ran (ImGui also needs a frame or two to settle hover states).
+// A handler may replace the window's content: the driver keeps the old root alive until drawFrame
+// returns and draws the new one from the next frame (a widget must outlive its own draw).
 // Clipboard copy and paste go through io.SetClipboardTextFn / io.GetClipboardTextFn, which the
 // driver wires to the window's clipboard.
 #pragma once

@@ -281,3 +281,34 @@ TEST(List, RowHeightFollowsTheContentScale) {
 
 }  // namespace
 }  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+TEST(List, ALongRowIsCutAtTheListsRightEdgeNotWrapped) {
+  testing::Headless ui({300, 200});
+  std::vector<std::shared_ptr<CanvasText>> texts;
+  List list([] { return std::int64_t{3}; },
+            [&]() -> std::shared_ptr<Widget> {
+              texts.push_back(std::make_shared<CanvasText>("", Rgba::white(), 16));
+              return texts.back();
+            },
+            [](std::int64_t, Widget& row) {
+              static_cast<CanvasText&>(row).setText(std::string(5000, 'w'));
+            });
+  ui.frame(list);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[2]->rect().y - texts[1]->rect().y, 16) << "one line high";
+  const ImDrawData* data = ImGui::GetDrawData();
+  float maxX = 0;
+  for (int l = 0; l < data->CmdListsCount; ++l) {
+    for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+      if (v.col == IM_COL32_WHITE) maxX = std::max(maxX, v.pos.x);
+    for (const ImDrawCmd& cmd : data->CmdLists[l]->CmdBuffer) EXPECT_LE(cmd.ClipRect.z, 300);
+  }
+  EXPECT_GT(maxX, 250) << "the row reaches the edge";
+  EXPECT_LT(maxX, 300 + 16) << "glyphs past the edge are not even emitted";
+}
+
+}  // namespace
+}  // namespace toolkit
