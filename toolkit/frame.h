@@ -2,8 +2,8 @@
 //
 // Contract with the driver, once per context:
 //   ImGui::CreateContext(); configureIo(ImGui::GetIO());
-//   loadFonts(io.Fonts, theme, theme.Size(Text) * scale); build the atlas and its texture
-//   (again whenever the theme or the scale changes).
+//   loadFonts(*io.Fonts, theme, theme.Size(SizeName::Text) * scale); build the atlas and its
+//   texture (again whenever the theme or the scale changes).
 // Each frame:
 //   feed input into io (1.86 API: KeyMap/KeysDown, AddInputCharacter, MousePos/MouseDown,
 //   MouseWheel) and io.DisplaySize, the window's content size in the pixels that theme sizes
