@@ -11,8 +11,7 @@
 namespace toolkit::driver {
 
 void LoopSignal::wake() {
-  std::lock_guard lock(mutex_);
-  if (live_) glfwPostEmptyEvent();
+  if (live_.load()) glfwPostEmptyEvent();
 }
 
 void LoopSignal::requestQuit() {
@@ -20,9 +19,8 @@ void LoopSignal::requestQuit() {
   wake();
 }
 
-void LoopSignal::setLive(bool live) {
-  std::lock_guard lock(mutex_);
-  live_ = live;
+void LoopSignal::setLive() {
+  live_.store(true);
 }
 
 namespace {
@@ -44,13 +42,13 @@ Desktop::Desktop() {
   watchConsoleQuit([signal = signal_] { signal->requestQuit(); });
   glfwSetErrorCallback(reportGlfwError);
   if (glfwInit() != GLFW_TRUE) failAndExit("cannot start the window system");
-  signal_->setLive(true);
+  signal_->setLive();
 }
 
-Desktop::~Desktop() {
-  signal_->setLive(false);
-  glfwTerminate();
-}
+// GLFW stays up until the process ends: terminating it unloads the OpenGL driver, whose own
+// allocations would then look like leaks of ours, and an exiting process gains nothing by it.
+// The signal stays live too, so a late wake from another thread still reaches a working GLFW.
+Desktop::~Desktop() = default;
 
 std::unique_ptr<Window> Desktop::newWindow(std::string title, const Settings& settings,
                                            UiQueue& queue) {

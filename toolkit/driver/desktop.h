@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "toolkit/app.h"
@@ -12,8 +11,8 @@
 
 namespace toolkit::driver {
 
-// Shared by the UI thread, the console-quit watch and every thread that queues UI work; it
-// outlives GLFW, so a late wake after shutdown is a no-op instead of a call into a dead library.
+// Shared by the UI thread, the console-quit watch and every thread that queues UI work. A wake
+// before GLFW is up does nothing (the loop is not running yet either).
 class LoopSignal {
  public:
   // Any thread. Makes the loop's wait for events return.
@@ -21,18 +20,17 @@ class LoopSignal {
   // Any thread. Asks the loop to end as when its window closes.
   void requestQuit();
   bool quitRequested() const { return quit_.load(); }
-  // Main thread: whether GLFW is up.
-  void setLive(bool live);
+  // Main thread, once GLFW is up.
+  void setLive();
 
  private:
-  std::mutex mutex_;
-  bool live_ = false;  // guarded by mutex_
+  std::atomic<bool> live_{false};
   std::atomic<bool> quit_{false};
 };
 
 // Create once, on the main thread, before any other thread of the process starts. Installs the
-// console-quit watch, then initialises GLFW; if that fails it writes the reason to standard
-// error and ends the process with status 1.
+// console-quit watch, then initialises GLFW for the rest of the process; if that fails it writes
+// the reason to standard error and ends the process with status 1.
 class Desktop {
  public:
   Desktop();
