@@ -5,7 +5,8 @@ usage: gui_smoke_test.py DEMO WM_CLOSE
 
 The demo is a window with a label and an entry that prints "submitted: TEXT" for each Enter and
 "closed" once its loop returns. Checked: typed text arrives; a WM_DELETE_WINDOW message ends the
-program with status 0; so does each console quit signal.
+program with status 0; so does each console quit signal; at twice the display's DPI the window
+opens at twice the size.
 """
 import os
 import queue
@@ -77,12 +78,16 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
-def click_entry(window):
-    # The entry is the lower of the two rows that make up the window.
+def window_size(window):
     geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
                               capture_output=True, text=True, check=True).stdout
     size = dict(line.split("=", 1) for line in geometry.split())
-    width, height = int(size["WIDTH"]), int(size["HEIGHT"])
+    return int(size["WIDTH"]), int(size["HEIGHT"])
+
+
+def click_entry(window):
+    # The entry is the lower of the two rows that make up the window.
+    width, height = window_size(window)
     xdotool("mousemove", "--window", window, str(width // 2), str(height * 3 // 4), "click", "1")
 
 
@@ -108,6 +113,32 @@ def console_quit_ends(demo_path, signum):
     demo.expect_clean_end()
 
 
+def opening_size(demo_path):
+    demo = Demo(demo_path)
+    demo.expect_line("ready")
+    size = window_size(demo.window())
+    os.kill(demo.proc.pid, signal.SIGINT)
+    demo.expect_clean_end()
+    return size
+
+
+def window_follows_content_scale(demo_path):
+    normal = opening_size(demo_path)
+    # Xvfb forgets root window properties once its last client leaves: hold a connection open.
+    holder = subprocess.Popen(["xprop", "-root", "-spy"], stdout=subprocess.DEVNULL)
+    try:
+        subprocess.run(["xrdb", "-nocpp", "-merge"], input="Xft.dpi: 192\n", text=True,
+                       check=True)
+        doubled = opening_size(demo_path)
+        subprocess.run(["xrdb", "-nocpp", "-remove"], input="Xft.dpi\n", text=True, check=True)
+    finally:
+        holder.kill()
+        holder.wait()
+    for n, d in zip(normal, doubled):
+        if not 1.8 * n <= d <= 2.2 * n:
+            raise AssertionError(f"window {normal} at scale 1 but {doubled} at scale 2")
+
+
 def main():
     demo_path, wm_close = sys.argv[1:3]
     checks = [("typed text, then window close", lambda: typed_text_arrives_and_window_close_ends(
@@ -115,6 +146,8 @@ def main():
     for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         checks.append((f"console quit by {signum.name}",
                        lambda s=signum: console_quit_ends(demo_path, s)))
+    checks.append(("window follows the content scale",
+                   lambda: window_follows_content_scale(demo_path)))
     failures = 0
     for name, check in checks:
         try:

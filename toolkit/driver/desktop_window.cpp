@@ -80,16 +80,12 @@ void DesktopWindow::open() {
   installCallbacks();
   session_ = std::make_unique<ImguiSession>(window_);
 
-  // The first size is the content's minimum size, measured in a frame that is never shown.
+  // The first size is the content's minimum size.
   const auto theme = settings_.theme();
   const Context ctx = frameContext(*theme);
   session_->useFonts(theme, ctx.scale);
   takeNewContent();
-  if (content_) {
-    session_->beginFrame(ctx);
-    fitContent(ctx, true);
-    session_->abandonFrame();
-  }
+  if (content_) fitContent(ctx, true);
   fitPending_ = false;
 
   setTitleBarVariant(window_, settings_.variant());
@@ -139,13 +135,11 @@ void DesktopWindow::drawOneFrame() {
   session_->useFonts(theme, ctx.scale);
   for (const InputEvent& event : input_.takeFrame()) session_->deliver(event);
   takeNewContent();
+  if (content_ && fitPending_) fitContent(ctx, false);
+  fitPending_ = false;
 
   session_->beginFrame(ctx);
-  if (content_) {
-    if (fitPending_) fitContent(ctx, false);
-    fitPending_ = false;
-    drawFrame(*content_, ctx);
-  }
+  if (content_) drawFrame(*content_, ctx);
   session_->renderFrame(ctx);
   glfwSwapBuffers(window_);
 }

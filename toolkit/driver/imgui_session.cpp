@@ -14,11 +14,7 @@
 namespace toolkit::driver {
 
 ImguiSession::ImguiSession(GLFWwindow* window) : window_(window), context_(ImGui::CreateContext()) {
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;  // the toolkit keeps no files
-  io.LogFilename = nullptr;
-  // No frames are drawn while nothing happens, so a blinking cursor would freeze half-way.
-  io.ConfigInputTextCursorBlink = false;
+  configureIo(ImGui::GetIO());
   // The window forwards its callbacks itself, a frame's worth at a time (see InputQueue).
   if (!ImGui_ImplGlfw_InitForOpenGL(window, false) || !ImGui_ImplOpenGL2_Init()) {
     failAndExit("cannot set up drawing");
@@ -67,14 +63,10 @@ void ImguiSession::deliver(const InputEvent& event) {
 }
 
 void ImguiSession::beginFrame(const Context& ctx) {
-  applyTheme(ImGui::GetStyle(), ctx);
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplGlfw_NewFrame();
   ImGui::NewFrame();
-}
-
-void ImguiSession::abandonFrame() {
-  ImGui::EndFrame();
+  applyTheme(ImGui::GetStyle(), ctx);
 }
 
 void ImguiSession::renderFrame(const Context& ctx) {

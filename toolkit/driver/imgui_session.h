@@ -26,10 +26,8 @@ class ImguiSession {
   // Hands one input event to the GLFW backend.
   void deliver(const InputEvent& event);
 
-  // Styles ImGui from ctx and starts a frame.
+  // Starts a frame and styles ImGui from ctx.
   void beginFrame(const Context& ctx);
-  // Ends a frame without drawing it (a measuring frame).
-  void abandonFrame();
   // Ends the frame and draws it over the background colour; the caller swaps buffers.
   void renderFrame(const Context& ctx);
 
