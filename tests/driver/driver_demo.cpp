@@ -1,5 +1,6 @@
 // A small program on the real driver for the GUI smoke test: a label and an entry; each submitted
-// text goes to standard output as one line. Ends with status 0 when the loop returns.
+// text goes to standard output as one line, and submitting "grow" replaces the content with a
+// larger view around the same entry. Ends with status 0 when the loop returns.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,13 +26,21 @@ int main() {
   toolkit::Window& window = app.newWindow("driver demo");
   auto entry = std::make_shared<toolkit::Entry>();
   entry->setPlaceholder("type here");
-  entry->setOnSubmitted([entry = entry.get()](const std::string& text) {
+  using Widgets = std::vector<std::shared_ptr<toolkit::Widget>>;
+  entry->setOnSubmitted([&window, weak = std::weak_ptr(entry)](const std::string& text) {
+    const auto self = weak.lock();  // the entry owns this handler: no strong cycle
     writeLine("submitted: " + text);
-    entry->setText("");
-    entry->refresh();
+    self->setText("");
+    self->refresh();
+    if (text == "grow") {
+      window.setContent(std::make_shared<toolkit::VBox>(Widgets{
+          std::make_shared<toolkit::Label>("a second view, wider and taller than the first"),
+          std::make_shared<toolkit::Label>("with more lines"),
+          std::make_shared<toolkit::Label>("say more:"), self}));
+    }
   });
-  window.setContent(std::make_shared<toolkit::VBox>(std::vector<std::shared_ptr<toolkit::Widget>>{
-      std::make_shared<toolkit::Label>("say something:"), entry}));
+  window.setContent(std::make_shared<toolkit::VBox>(
+      Widgets{std::make_shared<toolkit::Label>("say something:"), entry}));
   // Work queued from another thread before the loop runs must reach the loop.
   std::thread([&app] { app.runOnUiThread([] { writeLine("ready"); }); }).join();
   window.showAndRun();

@@ -4,9 +4,10 @@
 usage: gui_smoke_test.py DEMO WM_CLOSE
 
 The demo is a window with a label and an entry that prints "submitted: TEXT" for each Enter and
-"closed" once its loop returns. Checked: typed text arrives; a WM_DELETE_WINDOW message ends the
-program with status 0; so does each console quit signal; at twice the display's DPI the window
-opens at twice the size.
+"closed" once its loop returns. Checked: typed text arrives; new, larger content grows the window;
+a WM_DELETE_WINDOW message ends the program with status 0; so does each console quit signal; at
+twice the display's DPI the window opens at twice the size; without a display the program says
+so and ends with status 1.
 """
 import os
 import queue
@@ -86,9 +87,25 @@ def window_size(window):
 
 
 def click_entry(window):
-    # The entry is the lower of the two rows that make up the window.
+    # The entry is the bottom row of the window, which is at its content's minimum size.
     width, height = window_size(window)
-    xdotool("mousemove", "--window", window, str(width // 2), str(height * 3 // 4), "click", "1")
+    xdotool("mousemove", "--window", window, str(width // 2), str(height - 6), "click", "1")
+
+
+def submit(demo, window, text):
+    click_entry(window)
+    xdotool("type", "--delay", "5", text)
+    # key sends the press and release back to back: both reach the program in one burst.
+    xdotool("key", "Return")
+    demo.expect_line("submitted: " + text)
+
+
+def poll(condition, what):
+    end = time.monotonic() + DEADLINE
+    while not condition():
+        if time.monotonic() > end:
+            raise AssertionError(what)
+        time.sleep(POLL)
 
 
 def typed_text_arrives_and_window_close_ends(demo_path, wm_close):
@@ -96,11 +113,12 @@ def typed_text_arrives_and_window_close_ends(demo_path, wm_close):
     demo.expect_line("ready")
     window = demo.window()
     for text in ["hello world", "second line 2"]:
-        click_entry(window)
-        xdotool("type", "--delay", "5", text)
-        # key sends the press and release back to back: both reach the program in one burst.
-        xdotool("key", "Return")
-        demo.expect_line("submitted: " + text)
+        submit(demo, window, text)
+    before = window_size(window)
+    submit(demo, window, "grow")
+    poll(lambda: all(a > b for a, b in zip(window_size(window), before)),
+         f"window stayed near {before} after larger content")
+    submit(demo, window, "in the new view")
     subprocess.run([wm_close, window], check=True)
     demo.expect_clean_end()
 
@@ -139,15 +157,25 @@ def window_follows_content_scale(demo_path):
             raise AssertionError(f"window {normal} at scale 1 but {doubled} at scale 2")
 
 
+def no_display_fails(demo_path):
+    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    result = subprocess.run([demo_path], env=env, capture_output=True, text=True,
+                            timeout=DEADLINE)
+    if result.returncode != 1 or not result.stderr.strip() or result.stdout:
+        raise AssertionError(f"status {result.returncode}, stdout {result.stdout!r}, "
+                             f"stderr {result.stderr!r}")
+
+
 def main():
     demo_path, wm_close = sys.argv[1:3]
-    checks = [("typed text, then window close", lambda: typed_text_arrives_and_window_close_ends(
+    checks = [("typed text, larger content, then window close", lambda: typed_text_arrives_and_window_close_ends(
         demo_path, wm_close))]
     for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         checks.append((f"console quit by {signum.name}",
                        lambda s=signum: console_quit_ends(demo_path, s)))
     checks.append(("window follows the content scale",
                    lambda: window_follows_content_scale(demo_path)))
+    checks.append(("no display", lambda: no_display_fails(demo_path)))
     failures = 0
     for name, check in checks:
         try:
