@@ -2,8 +2,8 @@
 //
 // Contract with the driver, once per context:
 //   ImGui::CreateContext(); configureIo(ImGui::GetIO());
-//   loadFonts(io.Fonts, theme, theme.Size(Text) * scale); build the atlas and its texture
-//   (again whenever the theme or the scale changes).
+//   loadFonts(*io.Fonts, theme, theme.Size(SizeName::Text) * scale); build the atlas and its
+//   texture (again whenever the theme or the scale changes).
 // Each frame:
 //   feed input into io (1.86 API: KeyMap/KeysDown, AddInputCharacter, MousePos/MouseDown,
 //   MouseWheel) and io.DisplaySize, the window's content size in the pixels that theme sizes
@@ -13,6 +13,8 @@
 // Handlers (submit, tap) and the list's callbacks run inside drawFrame. What they change is laid
 // out at the next frame, so the driver draws at least one more frame after any frame in which
 // input arrived or queued work ran (ImGui also needs a frame or two to settle hover states).
+// A handler may replace the window's content: the driver keeps the old root alive until drawFrame
+// returns and draws the new one from the next frame (a widget must outlive its own draw).
 // Clipboard copy and paste go through io.SetClipboardTextFn / io.GetClipboardTextFn, which the
 // driver wires to the window's clipboard.
 #pragma once

@@ -112,8 +112,9 @@ void List::State::handleInput(const Context& ctx) {
   const bool pointerOver =
       ImGui::IsWindowHovered() &&
       ImGui::IsMouseHoveringRect({bounds.x, bounds.y}, {bounds.x + bounds.w, bounds.y + bounds.h});
+  // Whole pixels keep text crisp; only the very end may be fractional.
   if (pointerOver && io.MouseWheel != 0)
-    target -= static_cast<double>(io.MouseWheel) * kWheelRows * rowHeight;
+    target = std::round(target - static_cast<double>(io.MouseWheel) * kWheelRows * rowHeight);
   target = std::clamp(target, 0.0, limit);
   const Rect track{view.x + view.w, bounds.y, bounds.w - view.w, bounds.h};
   target = scrollBar.update(ctx, track, target, limit, view.h);
