@@ -145,9 +145,10 @@ class LoginAndSending(Scenario):
         self.log_in(server, client, "ana")
         client.wait_stdout(FIRST)
         image = client.screenshot()
-        top = input_row_top(image)
-        client.click(image.width - 12, (top + image.height) // 2)  # the button's right end
-        client.click(image.width - 12, (top + image.height) // 2)
+        x, y = image.width - 12, (input_row_top(image) + image.height) // 2  # the button's end
+        self.assertNotEqual(image.pixel(x, y), image.pixel(12, y), "not on the button")
+        client.click(x, y)
+        client.click(x, y)
         client.close_window()
         self.assert_closed_with(client, 0, FIRST)
         self.assertEqual(server.wait_peer_closed(), c_login("ana"))
