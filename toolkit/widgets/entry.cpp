@@ -57,7 +57,8 @@ void Entry::refresh() {}
 Vec2 Entry::minSize(const Context& ctx) {
   const float inner = ctx.size(SizeName::InnerPadding);
   const float text = ctx.size(SizeName::Text);
-  return {6 * text + 2 * inner, text + 2 * inner};
+  // Wide enough for a typical name or line before it scrolls.
+  return {16 * text + 2 * inner, text + 2 * inner};
 }
 
 void Entry::draw(const Context& ctx) {

@@ -178,8 +178,9 @@ void List::refreshItem(std::int64_t index) {
 }
 
 Vec2 List::minSize(const Context& ctx) {
+  // Room for a readable stretch of chat when the window first fits its content.
   const float text = ctx.size(SizeName::Text);
-  return {4 * text, 3 * text};
+  return {20 * text, 10 * text};
 }
 
 void List::layout(const Context& ctx, Rect rect) {
