@@ -124,8 +124,10 @@ IoResult Connection::write(std::span<const std::byte> in) {
 
 void Connection::close() {
   if (impl_->closed.exchange(true)) return;
-  // closesocket cancels a recv blocked on another thread; shutdown first so the peer sees an
-  // orderly end rather than a reset.
+  // closesocket cancels a recv blocked on another thread (shutdown alone need not wake it on
+  // Windows); shutdown first so the peer sees an orderly end rather than a reset. A read that
+  // starts after this fails on the flag; one racing past the flag fails on the closed handle,
+  // which no other socket can take over since the process opens no second one.
   ::shutdown(impl_->socket, SD_BOTH);
   ::closesocket(impl_->socket);
 }
