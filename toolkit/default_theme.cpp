@@ -1,1 +1,99 @@
-// placeholder
+// The toolkit's own theme: a dark and a light palette, DejaVu Sans for every text style.
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include "toolkit/theme.h"
+
+namespace toolkit {
+namespace embedded {
+// Defined by the source generated from the font file at build time.
+extern const unsigned char kDejaVuSans[];
+extern const std::size_t kDejaVuSansSize;
+}  // namespace embedded
+
+namespace {
+
+constexpr Rgba rgb8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+  return {static_cast<std::uint16_t>(r * 257), static_cast<std::uint16_t>(g * 257),
+          static_cast<std::uint16_t>(b * 257), static_cast<std::uint16_t>(a * 257)};
+}
+
+constexpr std::size_t kColorCount = static_cast<std::size_t>(ColorName::Separator) + 1;
+using Palette = std::array<Rgba, kColorCount>;
+
+// In ColorName order. The dark palette keeps every highlight below level 150 so that text of
+// grey 150 stays the brightest thing in a row.
+constexpr Palette kDark = {
+    rgb8(30, 31, 34),         // Background
+    rgb8(230, 230, 230),      // Foreground
+    rgb8(120, 120, 124),      // Placeholder
+    rgb8(44, 45, 50),         // InputBackground
+    rgb8(58, 60, 66),         // Button
+    rgb8(72, 74, 82),         // ButtonHovered
+    rgb8(48, 50, 56),         // ButtonPressed
+    rgb8(255, 255, 255, 16),  // Hover
+    rgb8(38, 70, 112),        // Selection
+    rgb8(74, 128, 204),       // Focus
+    rgb8(84, 86, 92),         // ScrollBar
+    rgb8(56, 58, 62),         // Separator
+};
+
+constexpr Palette kLight = {
+    rgb8(246, 246, 246),  // Background
+    rgb8(24, 24, 24),     // Foreground
+    rgb8(140, 140, 140),  // Placeholder
+    rgb8(255, 255, 255),  // InputBackground
+    rgb8(226, 226, 230),  // Button
+    rgb8(212, 212, 218),  // ButtonHovered
+    rgb8(192, 192, 200),  // ButtonPressed
+    rgb8(0, 0, 0, 14),    // Hover
+    rgb8(176, 204, 240),  // Selection
+    rgb8(52, 112, 212),   // Focus
+    rgb8(176, 176, 182),  // ScrollBar
+    rgb8(214, 214, 214),  // Separator
+};
+
+class DefaultTheme final : public Theme {
+ public:
+  Rgba Color(ColorName name, ThemeVariant variant) const override {
+    const auto index = static_cast<std::size_t>(name);
+    if (index >= kColorCount) return rgb8(255, 0, 255);
+    // Only light asks for the light palette; any other value is dark.
+    return variant == kVariantLight ? kLight[index] : kDark[index];
+  }
+
+  Resource Font(TextStyle) const override {
+    return {"DejaVuSans.ttf",
+            std::as_bytes(std::span(embedded::kDejaVuSans, embedded::kDejaVuSansSize))};
+  }
+
+  // No icon is drawn by the toolkit yet: the names resolve to empty resources.
+  Resource Icon(IconName name) const override {
+    return {name == IconName::Cancel ? "cancel" : "confirm", {}};
+  }
+
+  float Size(SizeName name) const override {
+    switch (name) {
+      case SizeName::Text:
+        return 16;
+      case SizeName::Padding:
+        return 4;
+      case SizeName::InnerPadding:
+        return 4;
+      case SizeName::ScrollBar:
+        return 12;
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const Theme> defaultTheme() {
+  // One immutable instance for the whole process; lookups are safe from any thread.
+  static const std::shared_ptr<const Theme> theme = std::make_shared<DefaultTheme>();
+  return theme;
+}
+
+}  // namespace toolkit

@@ -32,7 +32,7 @@ class Widget {
 
   virtual Vec2 minSize(const Context& ctx) = 0;
   // Containers override this to arrange their children inside `rect`.
-  virtual void layout(const Context& ctx, Rect rect) { rect_ = rect; }
+  virtual void layout(const Context& /*ctx*/, Rect rect) { rect_ = rect; }
   virtual void draw(const Context& ctx) = 0;
 
   Rect rect() const { return rect_; }

@@ -1,0 +1,68 @@
+// Headless frame cost of a chat-like view: the list's cost follows its height, not its length.
+// Run: build/default/bench/toolkit/toolkit_bench
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+
+#include "toolkit/fonts.h"
+#include "toolkit/frame.h"
+#include "toolkit/widgets.h"
+
+namespace toolkit {
+namespace {
+
+struct Ui {
+  std::shared_ptr<const Theme> theme = defaultTheme();
+  ImGuiContext* context = ImGui::CreateContext();
+
+  Ui() {
+    ImGuiIO& io = ImGui::GetIO();
+    configureIo(io);
+    loadFonts(*io.Fonts, *theme, theme->Size(SizeName::Text));
+    io.Fonts->Build();
+    io.DisplaySize = {800, 600};
+    io.DeltaTime = 1.0f / 60;
+  }
+  ~Ui() { ImGui::DestroyContext(context); }
+
+  void frame(Widget& root) {
+    const Context ctx{*theme};
+    ImGui::NewFrame();
+    applyTheme(ImGui::GetStyle(), ctx);
+    drawFrame(root, ctx);
+    ImGui::Render();
+  }
+};
+
+void BM_ChatFrame(benchmark::State& state) {
+  Ui ui;
+  const std::int64_t rows = state.range(0);
+  auto list = std::make_shared<List>(
+      [rows] { return rows; },
+      [] { return std::make_shared<Padded>(std::make_shared<CanvasText>("", Rgba::white(), 16)); },
+      [](std::int64_t index, Widget& row) {
+        auto& text = static_cast<CanvasText&>(*static_cast<Padded&>(row).child());
+        text.setText("kel: message number " + std::to_string(index));
+        text.setColor(index % 2 ? Rgba::white() : Rgba::grey8(150));
+      });
+  auto entry = std::make_shared<Entry>();
+  entry->setPlaceholder("kel dorny");
+  auto input = std::make_shared<Border>(nullptr, nullptr, nullptr,
+                                        std::make_shared<Button>("Update", [] {}), entry);
+  Border root(nullptr, input, nullptr, nullptr, list);
+  ui.frame(root);
+  ImGui::GetIO().MousePos = {100, 100};
+  float wheel = -1;
+  for (auto _ : state) {
+    // Scroll down and back up a notch a frame, so rows keep coming into view.
+    ImGui::GetIO().MouseWheel = wheel;
+    wheel = -wheel;
+    ui.frame(root);
+  }
+}
+BENCHMARK(BM_ChatFrame)->Arg(10)->Arg(100)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace toolkit

@@ -1,0 +1,84 @@
+#include "headless.h"
+
+#include "toolkit/fonts.h"
+#include "toolkit/frame.h"
+
+namespace toolkit::testing {
+
+Headless::Headless(Vec2 display, float scale, ThemeVariant variant)
+    : theme_(defaultTheme()), variant_(variant), scale_(scale), context_(ImGui::CreateContext()) {
+  ImGuiIO& io = ImGui::GetIO();
+  configureIo(io);
+  loadFonts(*io.Fonts, *theme_, theme_->Size(SizeName::Text) * scale);
+  io.Fonts->Build();
+  io.DisplaySize = {display.x, display.y};
+  io.DeltaTime = 1.0f / 60;
+  for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
+}
+
+Headless::~Headless() {
+  ImGui::DestroyContext(context_);
+}
+
+void Headless::frame(Widget& root) {
+  ImGui::NewFrame();
+  applyTheme(ImGui::GetStyle(), ctx());
+  drawFrame(root, ctx());
+  ImGui::Render();
+}
+
+void Headless::frames(Widget& root, int count) {
+  for (int i = 0; i < count; ++i) frame(root);
+}
+
+void Headless::moveMouse(Widget& root, float x, float y) {
+  ImGui::GetIO().MousePos = {x, y};
+  frame(root);
+}
+
+void Headless::click(Widget& root, float x, float y) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = {x, y};
+  io.MouseDown[0] = true;
+  frame(root);
+  io.MouseDown[0] = false;
+  frame(root);
+}
+
+void Headless::clickCenter(Widget& root, const Widget& target) {
+  const Rect r = target.rect();
+  click(root, r.x + r.w / 2, r.y + r.h / 2);
+}
+
+void Headless::pressKey(Widget& root, ImGuiKey key, bool ctrl) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyCtrl = ctrl;
+  io.KeysDown[key] = true;
+  frame(root);
+  io.KeysDown[key] = false;
+  io.KeyCtrl = false;
+  frame(root);
+}
+
+void Headless::type(Widget& root, std::string_view utf8) {
+  ImGui::GetIO().AddInputCharactersUTF8(std::string(utf8).c_str());
+  frame(root);
+}
+
+void Headless::wheel(Widget& root, float notches) {
+  ImGui::GetIO().MouseWheel = notches;
+  frame(root);
+  ImGui::GetIO().MouseWheel = 0;
+}
+
+bool Headless::drewColor(ImU32 color) {
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (data == nullptr) return false;
+  for (int l = 0; l < data->CmdListsCount; ++l) {
+    for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+      if (v.col == color) return true;
+  }
+  return false;
+}
+
+}  // namespace toolkit::testing

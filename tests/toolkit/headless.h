@@ -1,0 +1,50 @@
+// A headless ImGui context for widget tests: fonts loaded and the atlas built, a display size,
+// input injected through the 1.86 io fields, frames run without a renderer.
+#pragma once
+
+#include <imgui.h>
+
+#include <memory>
+#include <string_view>
+
+#include "toolkit/theme.h"
+#include "toolkit/widget.h"
+
+namespace toolkit::testing {
+
+class Headless {
+ public:
+  explicit Headless(Vec2 display = {640, 480}, float scale = 1,
+                    ThemeVariant variant = kVariantDark);
+  ~Headless();
+  Headless(const Headless&) = delete;
+  Headless& operator=(const Headless&) = delete;
+
+  Context ctx() const { return {*theme_, variant_, scale_}; }
+  const Theme& theme() const { return *theme_; }
+
+  // One frame: NewFrame, applyTheme, drawFrame(root), Render. Input set before it applies to it.
+  void frame(Widget& root);
+  void frames(Widget& root, int count);
+
+  void moveMouse(Widget& root, float x, float y);
+  // Press and release the left button at (x, y), one frame each.
+  void click(Widget& root, float x, float y);
+  void clickCenter(Widget& root, const Widget& target);
+  // Press and release a key, one frame each, with Ctrl held if asked.
+  void pressKey(Widget& root, ImGuiKey key, bool ctrl = false);
+  // Queues the characters and runs one frame.
+  void type(Widget& root, std::string_view utf8);
+  void wheel(Widget& root, float notches);
+
+  // Whether the last rendered frame holds a vertex of this colour.
+  static bool drewColor(ImU32 color);
+
+ private:
+  std::shared_ptr<const Theme> theme_;
+  ThemeVariant variant_;
+  float scale_;
+  ImGuiContext* context_;
+};
+
+}  // namespace toolkit::testing

@@ -1,0 +1,95 @@
+// Labels and canvas texts: fonts, colours, missing glyphs and odd bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "headless.h"
+#include "toolkit/color.h"
+#include "toolkit/widgets.h"
+#include "toolkit/widgets/paint.h"
+
+namespace toolkit {
+namespace {
+
+using testing::Headless;
+
+TEST(Font, CoversLatinGreekCyrillicAndPunctuationOnly) {
+  Headless ui;
+  ImFont* font = uiFont();
+  ASSERT_NE(font, nullptr);
+  for (ImWchar c : {ImWchar{'A'}, ImWchar{0xE9}, ImWchar{0x0151}, ImWchar{0x03A9}, ImWchar{0x0416},
+                    ImWchar{0x2014}, ImWchar{0x2026}}) {
+    EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+  }
+  EXPECT_EQ(font->FindGlyphNoFallback(0x6F22), nullptr);
+  EXPECT_EQ(font->FallbackChar, 0xFFFD);
+}
+
+TEST(Font, TextSizeFollowsTheScale) {
+  Headless one({640, 480}, 1), two;
+  const Vec2 a = measureText("Update", 16), b = measureText("Update", 32);
+  EXPECT_FLOAT_EQ(a.y, 16);
+  EXPECT_FLOAT_EQ(b.y, 32);
+  EXPECT_NEAR(b.x, 2 * a.x, 0.01);
+  EXPECT_FLOAT_EQ(measureText("", 16).x, 0);
+  EXPECT_FLOAT_EQ(measureText("", 16).y, 16);
+}
+
+TEST(CanvasText, ColourChangesShowAtTheNextFrameWithoutRefresh) {
+  Headless ui;
+  auto text = std::make_shared<CanvasText>("kel: hello", Rgba::white(), 16);
+  Padded root(text);
+  ui.frame(root);
+  const ImU32 white = IM_COL32(255, 255, 255, 255), grey = IM_COL32(150, 150, 150, 255);
+  EXPECT_TRUE(Headless::drewColor(white));
+  EXPECT_FALSE(Headless::drewColor(grey));
+  text->setColor(Rgba::grey8(150));
+  ui.frame(root);
+  EXPECT_TRUE(Headless::drewColor(grey));
+  EXPECT_FALSE(Headless::drewColor(white));
+}
+
+TEST(CanvasText, SizeIsTextSizeTimesScale) {
+  Headless ui({640, 480}, 1.5f);
+  CanvasText text("abc", Rgba::white(), 16);
+  EXPECT_FLOAT_EQ(text.minSize(ui.ctx()).y, 24);
+}
+
+TEST(Text, OddBytesAndMissingGlyphsDrawWithoutHarm) {
+  Headless ui;
+  const std::string samples[] = {
+      "漢字 and 😀",  // glyphs the font lacks
+      "\xE0\x80",    // truncated multi-byte sequence at the end
+      "\xFF\xFE bad lead bytes",
+      std::string("nul\0inside", 10),
+      "line\nfeed\ttab\r",
+      std::string(5000, 'w'),  // far longer than the window
+  };
+  for (const std::string& s : samples) {
+    auto canvas = std::make_shared<CanvasText>(s, Rgba::white(), 16);
+    auto label = std::make_shared<Label>(s, Alignment::Center);
+    VBox root({canvas, label});
+    ui.frames(root, 2);
+    EXPECT_GT(canvas->minSize(ui.ctx()).y, 0);
+  }
+}
+
+TEST(Label, DrawsInTheThemeForegroundAligned) {
+  Headless ui({400, 100});
+  auto leading = std::make_shared<Label>("x");
+  auto trailing = std::make_shared<Label>("x", Alignment::Trailing);
+  VBox root({leading, trailing});
+  ui.frame(root);
+  EXPECT_TRUE(Headless::drewColor(toImU32(ui.ctx().color(ColorName::Foreground))));
+  // The trailing label's glyph sits at the right edge: find its rightmost vertex.
+  float maxX = 0;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int l = 0; l < data->CmdListsCount; ++l)
+    for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+      if (v.pos.y >= trailing->rect().y) maxX = std::max(maxX, v.pos.x);
+  EXPECT_GT(maxX, 390);
+  EXPECT_LE(maxX, 400);
+}
+
+}  // namespace
+}  // namespace toolkit

@@ -1,0 +1,42 @@
+#include <imgui.h>
+
+#include "toolkit/color.h"
+#include "toolkit/widgets.h"
+#include "toolkit/widgets/paint.h"
+
+namespace toolkit {
+
+Button::Button(std::string text, std::function<void()> onTapped)
+    : text_(std::move(text)), onTapped_(std::move(onTapped)) {}
+
+Vec2 Button::minSize(const Context& ctx) {
+  const float inner = ctx.size(SizeName::InnerPadding);
+  const Vec2 text = measureText(text_, ctx.size(SizeName::Text));
+  return {text.x + 2 * inner, text.y + 2 * inner};
+}
+
+void Button::draw(const Context& ctx) {
+  if (rect_.w <= 0 || rect_.h <= 0) return;
+  ImGui::PushID(this);
+  ImGui::SetCursorScreenPos({rect_.x, rect_.y});
+  // A tap is a press and release over the button: InvisibleButton reports it once, on release.
+  const bool tapped = ImGui::InvisibleButton("##button", {rect_.w, rect_.h});
+  const ColorName fill = ImGui::IsItemActive()    ? ColorName::ButtonPressed
+                         : ImGui::IsItemHovered() ? ColorName::ButtonHovered
+                                                  : ColorName::Button;
+  ImGui::PopID();
+
+  ImDrawList& drawList = *ImGui::GetWindowDrawList();
+  const ImVec2 min{rect_.x, rect_.y}, max{rect_.x + rect_.w, rect_.y + rect_.h};
+  drawList.AddRectFilled(min, max, toImU32(ctx.color(fill)), ImGui::GetStyle().FrameRounding);
+  const float px = ctx.size(SizeName::Text);
+  const Vec2 text = measureText(text_, px);
+  drawList.PushClipRect(min, max, true);
+  drawText(drawList, {rect_.x + (rect_.w - text.x) / 2, rect_.y + (rect_.h - text.y) / 2}, px,
+           toImU32(ctx.color(ColorName::Foreground)), text_);
+  drawList.PopClipRect();
+
+  if (tapped && onTapped_) onTapped_();
+}
+
+}  // namespace toolkit

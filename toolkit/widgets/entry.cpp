@@ -1,0 +1,100 @@
+#include <imgui.h>
+
+#include "toolkit/color.h"
+#include "toolkit/widgets.h"
+#include "toolkit/widgets/entry_state.h"
+
+namespace toolkit {
+
+struct Entry::State {
+  std::string text;
+  std::string placeholder;
+  SubmitFn onSubmitted;
+  bool textReplaced = false;  // setText since the last draw: ImGui's edit state is stale
+};
+
+namespace {
+
+// Lets ImGui grow the string as the user types; the string is the buffer.
+int resizeBuffer(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    auto* text = static_cast<std::string*>(data->UserData);
+    text->resize(static_cast<std::size_t>(data->BufTextLen));
+    data->Buf = text->data();
+  }
+  return 0;
+}
+
+int bufferSize(const std::string& text) {
+  return static_cast<int>(text.capacity()) + 1;
+}
+
+}  // namespace
+
+Entry::Entry() : state_(std::make_unique<State>()) {}
+Entry::~Entry() = default;
+
+void Entry::setPlaceholder(std::string placeholder) {
+  state_->placeholder = std::move(placeholder);
+}
+
+void Entry::setText(std::string text) {
+  state_->text = std::move(text);
+  state_->textReplaced = true;
+}
+
+const std::string& Entry::text() const {
+  return state_->text;
+}
+
+void Entry::setOnSubmitted(SubmitFn onSubmitted) {
+  state_->onSubmitted = std::move(onSubmitted);
+}
+
+// The text is read at every draw; nothing is cached.
+void Entry::refresh() {}
+
+Vec2 Entry::minSize(const Context& ctx) {
+  const float inner = ctx.size(SizeName::InnerPadding);
+  const float text = ctx.size(SizeName::Text);
+  return {6 * text + 2 * inner, text + 2 * inner};
+}
+
+void Entry::draw(const Context& ctx) {
+  State& s = *state_;
+  ImGui::PushID(this);
+  const ImGuiID id = ImGui::GetID("##entry");
+  if (s.textReplaced) {
+    // ImGui edits its own copy of an active field's text and would write the old text back; a
+    // stale undo history could bring it back later. Start both afresh from the new text.
+    s.textReplaced = false;
+    if (isActive(id))
+      activateWithText(id, s.text, bufferSize(s.text));
+    else
+      forgetEditState(id);
+  }
+
+  const float frameH = ImGui::GetFrameHeight();
+  ImGui::SetCursorScreenPos({rect_.x, rect_.y + (rect_.h - frameH) / 2});
+  ImGui::SetNextItemWidth(rect_.w);
+  const bool entered = ImGui::InputTextWithHint(
+      "##entry", s.placeholder.c_str(), s.text.data(), static_cast<std::size_t>(bufferSize(s.text)),
+      ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackResize, resizeBuffer,
+      &s.text);
+  if (ImGui::IsItemActive() || entered) {
+    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                                        toImU32(ctx.color(ColorName::Focus)),
+                                        ImGui::GetStyle().FrameRounding, 0, ctx.scale);
+  }
+
+  if (entered) {
+    // A copy: the handler may replace the text.
+    if (s.onSubmitted) s.onSubmitted(std::string(s.text));
+    s.textReplaced = false;
+    // ImGui 1.86 drops the focus on Enter; take it back so the next line can be typed at once.
+    activateWithText(id, s.text, bufferSize(s.text));
+  }
+  ImGui::PopID();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,70 @@
+#include "toolkit/widgets/entry_state.h"
+
+#include <imgui_internal.h>
+
+#include <cstring>
+
+namespace toolkit {
+namespace {
+
+// What stb_textedit's own initialisation does for a single-line field: no selection, no undo or
+// redo records.
+void resetTextEdit(ImStb::STB_TexteditState& stb, int cursor) {
+  stb = {};
+  stb.cursor = stb.select_start = stb.select_end = cursor;
+  stb.initialized = 1;
+  stb.single_line = 1;
+  stb.undostate.undo_point = 0;
+  stb.undostate.undo_char_point = 0;
+  stb.undostate.redo_point = STB_TEXTEDIT_UNDOSTATECOUNT;
+  stb.undostate.redo_char_point = STB_TEXTEDIT_UNDOCHARCOUNT;
+}
+
+void loadText(ImGuiInputTextState& state, const std::string& text, int bufferSize) {
+  const int length = static_cast<int>(text.size());
+  state.InitialTextA.resize(length + 1);
+  std::memcpy(state.InitialTextA.Data, text.c_str(), text.size() + 1);
+  state.TextW.resize(bufferSize + 1);
+  state.TextA.resize(0);
+  state.TextAIsValid = false;
+  const char* end = nullptr;
+  state.CurLenW =
+      ImTextStrFromUtf8(state.TextW.Data, bufferSize, text.c_str(), text.c_str() + length, &end);
+  state.CurLenA = static_cast<int>(end - text.c_str());
+  state.BufCapacityA = bufferSize;
+}
+
+}  // namespace
+
+bool isActive(ImGuiID id) {
+  return GImGui->ActiveId == id;
+}
+
+void forgetEditState(ImGuiID id) {
+  ImGuiContext& g = *GImGui;
+  if (g.InputTextState.ID == id && g.ActiveId != id) g.InputTextState.ID = 0;
+}
+
+void activateWithText(ImGuiID id, const std::string& text, int bufferSize) {
+  ImGuiContext& g = *GImGui;
+  ImGuiInputTextState& state = g.InputTextState;
+  state.ID = id;
+  loadText(state, text, bufferSize);
+  resetTextEdit(state.Stb, state.CurLenW);
+  state.ScrollX = 0;
+  state.CursorAnimReset();
+  state.CursorFollow = true;
+  state.SelectedAllMouseLock = false;
+  state.Edited = false;
+
+  ImGuiWindow* window = g.CurrentWindow;
+  ImGui::SetActiveID(id, window);
+  ImGui::SetFocusID(id, window);
+  ImGui::FocusWindow(window);
+  // The keys a single-line field claims when ImGui activates it itself.
+  g.ActiveIdUsingNavDirMask |= (1 << ImGuiDir_Left) | (1 << ImGuiDir_Right);
+  g.ActiveIdUsingNavInputMask |= (1 << ImGuiNavInput_Cancel);
+  g.ActiveIdUsingKeyInputMask |= (ImU64{1} << ImGuiKey_Home) | (ImU64{1} << ImGuiKey_End);
+}
+
+}  // namespace toolkit
