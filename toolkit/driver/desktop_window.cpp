@@ -1,0 +1,147 @@
+#include "toolkit/driver/desktop_window.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "toolkit/driver/desktop.h"
+#include "toolkit/driver/imgui_session.h"
+#include "toolkit/driver/platform.h"
+#include "toolkit/frame.h"
+
+namespace toolkit::driver {
+
+namespace {
+
+// The window opens hidden at this size and takes its content's size before it is shown.
+constexpr int kProvisionalWidth = 640;
+constexpr int kProvisionalHeight = 480;
+
+int pixels(float size) {
+  return std::max(1, static_cast<int>(std::ceil(size)));
+}
+
+}  // namespace
+
+DesktopWindow::DesktopWindow(std::string title, const Settings& settings, UiQueue& queue,
+                             LoopSignal& signal)
+    : title_(std::move(title)), settings_(settings), queue_(queue), signal_(signal) {}
+
+DesktopWindow::~DesktopWindow() {
+  close();
+}
+
+void DesktopWindow::setContent(std::shared_ptr<Widget> content) {
+  newContent_ = std::move(content);
+  hasNewContent_ = true;
+  requestFrames();
+}
+
+void DesktopWindow::showAndRun() {
+  if (signal_.quitRequested()) return;
+  open();
+  while (!shouldEnd()) {
+    if (idle()) {
+      glfwWaitEvents();
+    } else {
+      glfwPollEvents();
+    }
+    if (shouldEnd()) break;
+    if (queue_.hasPending()) {
+      queue_.runPending(kWorkBudget);
+      requestFrames();
+    }
+    if (framesWanted_ > 0 || !input_.empty()) drawOneFrame();
+  }
+  close();
+}
+
+bool DesktopWindow::shouldEnd() const {
+  return glfwWindowShouldClose(window_) || signal_.quitRequested();
+}
+
+bool DesktopWindow::idle() const {
+  return framesWanted_ == 0 && input_.empty() && !queue_.hasPending();
+}
+
+void DesktopWindow::open() {
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  window_ =
+      glfwCreateWindow(kProvisionalWidth, kProvisionalHeight, title_.c_str(), nullptr, nullptr);
+  if (window_ == nullptr) failAndExit("cannot open the window");
+  glfwMakeContextCurrent(window_);
+  glfwSwapInterval(1);
+  installCallbacks();
+  session_ = std::make_unique<ImguiSession>(window_);
+
+  // The first size is the content's minimum size.
+  const auto theme = settings_.theme();
+  const Context ctx = frameContext(*theme);
+  session_->useFonts(theme, ctx.scale);
+  takeNewContent();
+  if (content_) fitContent(ctx, true);
+  fitPending_ = false;
+
+  setTitleBarVariant(window_, settings_.variant());
+  glfwShowWindow(window_);
+  requestFrames();
+}
+
+void DesktopWindow::close() {
+  if (window_ == nullptr) return;
+  session_.reset();
+  glfwDestroyWindow(window_);
+  window_ = nullptr;
+}
+
+float DesktopWindow::contentScale() const {
+  float x = 1, y = 1;
+  glfwGetWindowContentScale(window_, &x, &y);
+  const float scale = std::max(x, y);
+  return scale > 0 ? scale : 1.0f;
+}
+
+Context DesktopWindow::frameContext(const Theme& theme) const {
+  return Context{theme, settings_.variant(), contentScale()};
+}
+
+void DesktopWindow::takeNewContent() {
+  if (!hasNewContent_) return;
+  content_ = std::move(newContent_);
+  newContent_.reset();
+  hasNewContent_ = false;
+  fitPending_ = true;
+}
+
+void DesktopWindow::fitContent(const Context& ctx, bool exact) {
+  const Vec2 min = minimumSize(*content_, ctx);
+  int width = 0, height = 0;
+  glfwGetWindowSize(window_, &width, &height);
+  const int fitWidth = exact ? pixels(min.x) : std::max(width, pixels(min.x));
+  const int fitHeight = exact ? pixels(min.y) : std::max(height, pixels(min.y));
+  if (fitWidth != width || fitHeight != height) glfwSetWindowSize(window_, fitWidth, fitHeight);
+}
+
+void DesktopWindow::drawOneFrame() {
+  if (framesWanted_ > 0) --framesWanted_;
+  const auto theme = settings_.theme();
+  const Context ctx = frameContext(*theme);
+  session_->useFonts(theme, ctx.scale);
+  for (const InputEvent& event : input_.takeFrame()) session_->deliver(event);
+  takeNewContent();
+  if (content_ && fitPending_) fitContent(ctx, false);
+  fitPending_ = false;
+
+  session_->beginFrame(ctx);
+  if (content_) drawFrame(*content_, ctx);
+  session_->renderFrame(ctx);
+  glfwSwapBuffers(window_);
+}
+
+}  // namespace toolkit::driver
