@@ -1,0 +1,77 @@
+// The chat view's model (the user name, the message store and the pending-id list), the plain
+// steps that change it, and the three operations that bind those steps to the widgets that show
+// the model and to the writer that sends.
+//
+// Threads: a ChatModel is touched on the UI thread only. The reader task reaches it solely
+// through appendMessages and updateMessageState, which hand their whole work to the UI thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/message.h"
+#include "protocol/buffered_writer.h"
+#include "toolkit/widgets.h"
+
+namespace client {
+
+struct ChatModel {
+  std::string userName;  // empty until the user has logged in
+  // Store index = row index. Only grows; a stored message changes only its state.
+  std::vector<Message> store;
+  // Position = message id, value = store index of the message sent with that id. Only grows.
+  std::vector<std::int32_t> pendingIds;
+};
+
+// Stores `content` from the current user name as pending and records its store index under the
+// next message id, which it returns. Ids and indices stay 32-bit signed as on the wire; 2^31
+// submissions are out of reach.
+inline std::int32_t recordSubmission(ChatModel& model, std::string content) {
+  const auto messageId = static_cast<std::int32_t>(model.pendingIds.size());
+  const auto storeIndex = static_cast<std::int32_t>(model.store.size());
+  model.store.push_back(Message{model.userName, std::move(content), MStatePending});
+  model.pendingIds.push_back(storeIndex);
+  return messageId;
+}
+
+// Appends a message that the server delivered, its state included.
+inline void appendMessage(ChatModel& model, Message message) {
+  model.store.push_back(std::move(message));
+}
+
+// Gives the message sent with `messageId` the state and returns its store index, the row to
+// redraw. An id outside [0, pendingIds.size()), negative included, changes nothing.
+inline std::optional<std::size_t> applyState(ChatModel& model, std::int32_t messageId,
+                                             MState state) {
+  if (messageId < 0 || static_cast<std::size_t>(messageId) >= model.pendingIds.size()) {
+    return std::nullopt;
+  }
+  const auto storeIndex = static_cast<std::size_t>(model.pendingIds[messageId]);
+  if (storeIndex >= model.store.size()) return std::nullopt;  // never read past the store
+  model.store[storeIndex].state = state;
+  return storeIndex;
+}
+
+// Queues work for the UI thread and returns at once (App::runOnUiThread in the program).
+using PostToUi = std::function<void(std::function<void()>)>;
+
+// The message entry's submit handler; UI thread. Stores and records the message before it is
+// written (a confirmation can only name an id already recorded), redraws the list, sends the
+// message with its id (written and flushed before this returns), then empties the entry.
+void submitMessage(ChatModel& model, toolkit::List& list, protocol::BufferedWriter& writer,
+                   toolkit::Entry& entry, const std::string& text);
+
+// Called on the reader task. Each hands its whole work, the model change and the redraw, to the
+// UI thread; the work runs there in the order it was handed over. `model` and `list` must
+// outlive the queued work.
+void appendMessages(const PostToUi& postToUi, ChatModel& model, toolkit::List& list,
+                    Message message);
+void updateMessageState(const PostToUi& postToUi, ChatModel& model, toolkit::List& list,
+                        std::int32_t messageId, MState state);
+
+}  // namespace client

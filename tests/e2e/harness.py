@@ -1,0 +1,293 @@
+"""Runs the real tarnwicke binary under a fresh Xvfb against a scripted chat server.
+
+Every wait polls with a generous deadline (sanitizer builds start slowly); nothing sleeps to
+synchronise. Everything started here is stopped here, by its own process handle.
+"""
+
+import os
+import select
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+sys.path.insert(0, TOOLS)
+import chat_server  # noqa: E402  (lives in tools/, shared with tools/run-local)
+
+DEADLINE = 60.0  # seconds, for anything a slow sanitizer build must reach
+POLL = 0.05
+
+# Spare keycodes on Xvfb's default map, given characters the map lacks.
+EXTRA_KEYS = ["keycode 93 = eacute Eacute", "keycode 97 = odiaeresis Odiaeresis"]
+
+
+def poll(what, probe, timeout=DEADLINE):
+    """Calls probe until it gives something truthy and returns that; raises after `timeout`."""
+    end = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise TimeoutError(what)
+        time.sleep(POLL)
+
+
+class Xvfb:
+    """A fresh X server of our own, so no leftover of another run reaches GLFW. -noreset keeps
+    the extra keys mapped once no client is connected."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        end = time.monotonic() + DEADLINE
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.monotonic()))
+            chunk = os.read(read_end, 64) if ready else b""
+            if not chunk:
+                os.close(read_end)
+                self.stop()
+                raise RuntimeError("Xvfb gave no display number")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        subprocess.run(["xmodmap"] + [a for key in EXTRA_KEYS for a in ("-e", key)],
+                       env=self.env, check=True)
+
+    def run(self, *args, stdin=None):
+        return subprocess.run(args, env=self.env, check=True, capture_output=True,
+                              input=stdin).stdout
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+class Image:
+    """A screenshot as 8-bit RGB."""
+
+    def __init__(self, ppm):
+        fields, pos = [], 0
+        while len(fields) < 4:  # magic, width, height, maxval
+            while ppm[pos:pos + 1].isspace():
+                pos += 1
+            if ppm[pos:pos + 1] == b"#":  # a comment runs to the end of its line
+                pos = ppm.index(b"\n", pos)
+                continue
+            start = pos
+            while not ppm[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(ppm[start:pos])
+        if fields[0] != b"P6" or int(fields[3]) != 255:
+            raise ValueError("not an 8-bit binary PPM")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.data = ppm[pos + 1:pos + 1 + 3 * self.width * self.height]
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def line(self, y):
+        i = 3 * y * self.width
+        row = self.data[i:i + 3 * self.width]
+        return [tuple(row[j:j + 3]) for j in range(0, len(row), 3)]
+
+
+class TextRow:
+    """One band of drawn text: its lines [top, bottom), the x of its rightmost inked pixel and
+    its brightest grey level (r == g == b)."""
+
+    def __init__(self, top, bottom, right, brightest):
+        self.top, self.bottom, self.right, self.brightest = top, bottom, right, brightest
+
+    def __repr__(self):
+        return f"TextRow(y={self.top}..{self.bottom}, right={self.right}, max={self.brightest})"
+
+
+def _differs(a, b):
+    # The entry's box is only a few levels off the window's background in the dark palette.
+    return max(abs(a[0] - b[0]), abs(a[1] - b[1]), abs(a[2] - b[2])) > 6
+
+
+EDGE = 3  # columns at either side left out, so a frame around the list is no text
+
+
+def list_rows(image):
+    """The text rows of the chat view's message list: the bands of ink above the input row.
+
+    The list's background is the window's top-left pixel. The input row starts at the first line
+    in the lower half where most pixels differ from it (the entry's box); lines above it that
+    are mostly ink (a frame) count as blank."""
+    background = image.pixel(0, 0)
+    rows, top = [], None
+    right, brightest = -1, -1
+    y = 0
+    for y in range(image.height):
+        line = image.line(y)
+        inked = [x for x in range(EDGE, image.width - EDGE) if _differs(line[x], background)]
+        mostly_ink = len(inked) > image.width // 2
+        if mostly_ink and y >= image.height // 2:
+            break  # the input row
+        if inked and not mostly_ink:
+            if top is None:
+                top, right, brightest = y, -1, -1
+            right = max(right, inked[-1])
+            greys = [line[x][0] for x in inked if line[x][0] == line[x][1] == line[x][2]]
+            brightest = max([brightest] + greys)
+        elif top is not None:
+            rows.append(TextRow(top, y, right, brightest))
+            top = None
+    if top is not None:
+        rows.append(TextRow(top, y, right, brightest))
+    return rows
+
+
+def input_row_top(image):
+    """The first line of the input row (see list_rows)."""
+    background = image.pixel(0, 0)
+    for y in range(image.height // 2, image.height):
+        line = image.line(y)
+        if sum(_differs(p, background) for p in line) > image.width // 2:
+            return y
+    raise AssertionError("no input row in the screenshot")
+
+
+class Client:
+    """The tarnwicke process, its standard streams gathered as they come."""
+
+    def __init__(self, xvfb, extra_env=None):
+        self.xvfb = xvfb
+        env = dict(xvfb.env)
+        env.pop("TOOLKIT_THEME", None)
+        env.update(extra_env or {})
+        self.proc = subprocess.Popen([os.environ["TARNWICKE_BIN"]], stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        self._lock = threading.Lock()
+        self._out = {"stdout": bytearray(), "stderr": bytearray()}
+        self._readers = [
+            threading.Thread(target=self._gather, args=(self.proc.stdout, "stdout"), daemon=True),
+            threading.Thread(target=self._gather, args=(self.proc.stderr, "stderr"), daemon=True),
+        ]
+        for reader in self._readers:
+            reader.start()
+        self.window = None
+
+    def _gather(self, stream, name):
+        for chunk in iter(lambda: stream.read1(65536), b""):
+            with self._lock:
+                self._out[name] += chunk
+
+    @property
+    def stdout(self):
+        with self._lock:
+            return bytes(self._out["stdout"])
+
+    @property
+    def stderr(self):
+        with self._lock:
+            return bytes(self._out["stderr"])
+
+    def wait_stdout(self, expected, timeout=DEADLINE):
+        """Waits until standard output is exactly `expected` (bytes)."""
+        try:
+            poll("stdout", lambda: self.stdout == expected, timeout)
+        except TimeoutError:
+            raise AssertionError(f"stdout is {self.stdout!r}, waited for {expected!r}") from None
+
+    def visible_windows(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
+                               env=self.xvfb.env, capture_output=True)
+        return [int(w) for w in found.stdout.split()]
+
+    def wait_window(self):
+        def probe():
+            if self.proc.poll() is not None:
+                raise AssertionError(f"the client ended ({self.proc.returncode}) before its "
+                                     f"window showed; stderr {self.stderr!r}")
+            return self.visible_windows()
+        self.window = poll("the client's window", probe)[0]
+        return self.window
+
+    def resize(self, width, height):
+        """Resizes the window as a user would and waits until it is drawn at that size."""
+        self.xvfb.run("xdotool", "windowsize", str(self.window), str(width), str(height))
+
+        def drawn():
+            image = self.screenshot()
+            return (image.width, image.height) == (width, height) and image
+        return poll(f"the window at {width}x{height}", drawn)
+
+    def title(self):
+        return self.xvfb.run("xdotool", "getwindowname", str(self.window)).decode().strip()
+
+    # Input, as a user gives it. GLFW focuses its window itself; no window manager needed.
+    def key(self, *keys):
+        self.xvfb.run("xdotool", "key", "--delay", "30", *keys)
+
+    def type(self, text):
+        self.xvfb.run("xdotool", "type", "--delay", "30", "--", text)
+
+    def click(self, x, y):
+        """Clicks at (x, y) inside the window, then moves the pointer off the window."""
+        self.xvfb.run("xdotool", "mousemove", "--window", str(self.window), str(x), str(y),
+                      "click", "1")
+        self.park_pointer()
+
+    def park_pointer(self):
+        self.xvfb.run("xdotool", "mousemove", "1279", "1023")  # away from rows and buttons
+
+    def screenshot(self):
+        xwd = self.xvfb.run("xwd", "-silent", "-id", str(self.window))
+        return Image(self.xvfb.run("convert", "xwd:-", "ppm:-", stdin=xwd))
+
+    def wait_rows(self, brightest, timeout=DEADLINE):
+        """Waits until the list shows rows whose brightest grey levels are `brightest`."""
+        seen = []
+
+        def probe():
+            seen[:] = list_rows(self.screenshot())
+            return [r.brightest for r in seen] == list(brightest)
+        try:
+            poll("rows", probe, timeout)
+        except TimeoutError:
+            raise AssertionError(f"rows {seen}, waited for brightest {brightest}") from None
+        return seen
+
+    def close_window(self):
+        """Asks the window to close as a window manager would (WM_DELETE_WINDOW)."""
+        subprocess.run([os.environ["TARNWICKE_WM_CLOSE"], str(self.window)], env=self.xvfb.env,
+                       check=True)
+
+    def interrupt(self):
+        self.proc.send_signal(signal.SIGINT)
+
+    def wait_exit(self, timeout=DEADLINE):
+        try:
+            status = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the client did not end; stdout {self.stdout!r}") from None
+        for reader in self._readers:
+            reader.join(timeout)
+        return status
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for reader in self._readers:
+            reader.join(DEADLINE)
+        self.proc.stdout.close()
+        self.proc.stderr.close()

@@ -1,0 +1,214 @@
+"""End-to-end scenarios: the real binary, a fresh Xvfb and a scripted chat server per test.
+
+Run one with `python3 -m unittest test_client.<Class>.<test>` from this folder, with
+TARNWICKE_BIN and TARNWICKE_WM_CLOSE naming the built programs (CTest sets both).
+"""
+
+import unittest
+
+from harness import Client, Xvfb, chat_server, input_row_top, poll
+
+c_login, c_message = chat_server.c_login, chat_server.c_message
+s_message, s_history, s_confirmation = (chat_server.s_message, chat_server.s_history,
+                                        chat_server.s_confirmation)
+
+GREY, WHITE = 150, 255
+FIRST = b"packet :\n"
+
+
+class Scenario(unittest.TestCase):
+    def setUp(self):
+        self.xvfb = Xvfb()
+        self.addCleanup(self.xvfb.stop)
+
+    def start_server(self):
+        server = chat_server.ScriptedServer()
+        self.addCleanup(server.stop)
+        return server
+
+    def start_client(self, **env):
+        client = Client(self.xvfb, env)
+        self.addCleanup(client.stop)  # runs before the server's and the display's stop
+        client.wait_window()
+        client.park_pointer()
+        client.resize(480, 360)  # room for every row a scenario lists, no scroll bar
+        return client
+
+    def start(self, **env):
+        server = self.start_server()
+        client = self.start_client(**env)
+        server.wait_client()
+        return server, client
+
+    def log_in(self, server, client, name):
+        """Focuses the user-name entry (Tab: nothing has the focus at start) and submits."""
+        client.key("Tab")
+        if name:
+            client.type(name)
+        client.key("Return")
+        self.assertEqual(server.wait_received(len(c_login(name))), c_login(name))
+
+    def send(self, server, client, text, expected_total):
+        """Submits `text` in the message entry; waits until the server holds expected_total."""
+        if text:
+            client.type(text)
+        client.key("Return")
+        self.assertEqual(server.wait_received(len(expected_total)), expected_total)
+
+    def assert_closed_with(self, client, status, stdout, stderr=b""):
+        self.assertEqual(client.wait_exit(), status, client.stderr.decode(errors="replace"))
+        self.assertEqual(client.stdout, stdout)
+        self.assertEqual(client.stderr, stderr, client.stderr.decode(errors="replace"))
+
+
+class StartAndShutdown(Scenario):
+    def test_no_server_ends_with_2_and_the_error_on_stderr(self):
+        client = Client(self.xvfb)
+        self.addCleanup(client.stop)
+        self.assertEqual(client.wait_exit(), 2)
+        self.assertEqual(client.stdout, b"")
+        lines = client.stderr.split(b"\n")
+        self.assertEqual(len(lines), 2, client.stderr)  # one line, ended by a line feed
+        self.assertEqual(lines[1], b"")
+        self.assertIn(b"refused", lines[0].lower())
+        self.assertEqual(client.visible_windows(), [])
+
+    def test_window_closed_in_the_login_view_sends_nothing(self):
+        server, client = self.start()
+        self.assertEqual(client.title(), "tarnwicke")
+        client.wait_stdout(FIRST)
+        client.close_window()
+        self.assert_closed_with(client, 0, FIRST)
+        self.assertEqual(server.wait_peer_closed(), b"")
+
+    def test_window_closed_in_the_chat_view_with_a_message_pending(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        client.key("Tab")
+        self.send(server, client, "hi", c_login("ana") + c_message("hi", 0))
+        client.wait_rows([GREY])
+        client.close_window()
+        self.assert_closed_with(client, 0, FIRST)
+        self.assertEqual(server.wait_peer_closed(), c_login("ana") + c_message("hi", 0))
+
+    def test_interrupt_ends_like_closing_the_window(self):
+        server, client = self.start()
+        client.wait_stdout(FIRST)
+        client.interrupt()
+        self.assert_closed_with(client, 0, FIRST)
+        self.assertEqual(server.wait_peer_closed(), b"")
+
+    def test_background_stays_dark_under_the_toolkits_light_setting(self):
+        _, client = self.start(TOOLKIT_THEME="light")
+        client.wait_stdout(FIRST)
+        background = client.screenshot().pixel(0, 0)
+        self.assertLess(max(background), 100, background)
+
+
+class LoginAndSending(Scenario):
+    def test_user_name_is_sent_as_a_login(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        self.assertEqual(c_login("ana"), bytes.fromhex("01000000 03000000 616e61"))
+
+    def test_enter_in_the_empty_user_name_entry_sends_an_empty_login(self):
+        server, client = self.start()
+        self.log_in(server, client, "")
+        self.assertEqual(server.received(), bytes.fromhex("01000000 00000000"))
+
+    def test_message_is_grey_until_its_confirmation_then_white(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        client.key("Tab")
+        sent = c_login("ana") + bytes.fromhex("02000000 02000000 6869 00000000")
+        self.send(server, client, "hi", sent)
+        client.wait_rows([GREY])
+        server.send(s_confirmation(0))
+        client.wait_rows([WHITE])
+        client.wait_stdout(FIRST + b"packet received: 3\nmessage 0 confirmed\n" + FIRST)
+        # The entry was emptied: Enter again sends the empty content, with the next id.
+        self.send(server, client, "", sent + bytes.fromhex("02000000 00000000 01000000"))
+        client.wait_rows([WHITE, GREY])
+        client.close_window()
+        self.assert_closed_with(client, 0, FIRST + b"packet received: 3\nmessage 0 confirmed\n"
+                                + FIRST)
+
+    def test_non_ascii_text_is_counted_in_bytes(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        client.key("Tab")
+        self.send(server, client, "é",
+                  c_login("ana") + bytes.fromhex("02000000 02000000 c3a9 00000000"))
+
+    def test_update_button_sends_and_prints_nothing(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        client.wait_stdout(FIRST)
+        image = client.screenshot()
+        x, y = image.width - 12, (input_row_top(image) + image.height) // 2  # the button's end
+        self.assertNotEqual(image.pixel(x, y), image.pixel(12, y), "not on the button")
+        client.click(x, y)
+        client.click(x, y)
+        client.close_window()
+        self.assert_closed_with(client, 0, FIRST)
+        self.assertEqual(server.wait_peer_closed(), c_login("ana"))
+
+    def test_messages_received_in_the_login_view_are_listed_ahead_of_the_first_sent(self):
+        server, client = self.start()
+        server.send(s_message("bo", "one") + s_history([("cy", "two"), ("di", "three")]))
+        client.wait_stdout(FIRST + b"packet received: 1\n" + FIRST + b"packet received: 2\n"
+                           + FIRST)
+        self.log_in(server, client, "ana")
+        client.wait_rows([WHITE, WHITE, WHITE])
+        client.key("Tab")
+        self.send(server, client, "mine", c_login("ana") + c_message("mine", 0))
+        client.wait_rows([WHITE, WHITE, WHITE, GREY])
+
+
+class ReaderTask(Scenario):
+    def test_server_closing_at_once_ends_with_1(self):
+        server, client = self.start()
+        server.close_client()
+        self.assert_closed_with(client, 1, b"packet :\nEOF\nconnection closed\n")
+
+    def test_server_closing_inside_a_type_code_ends_with_1(self):
+        server, client = self.start()
+        server.send(b"\x01\x00")
+        server.close_client()
+        self.assert_closed_with(client, 1, b"packet :\nunexpected EOF\nconnection closed\n")
+
+    def test_unknown_codes_are_traced_and_skipped(self):
+        server, client = self.start()
+        server.send(bytes.fromhex("07000000 ffffffff 00000001 00000000"))
+        trace = (FIRST + b"packet received: 7\n" + FIRST + b"packet received: -1\n" + FIRST
+                 + b"packet received: 16777216\n" + FIRST + b"packet received: 0\n" + FIRST)
+        client.wait_stdout(trace)
+        client.close_window()
+        self.assert_closed_with(client, 0, trace)
+
+    def test_history_of_three_gives_three_white_rows_in_order(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        # Contents of distinct lengths, so the rows' widths tell their order.
+        server.send(s_history([("s", "x"), ("s", "xxxxxxxxxxxx"), ("s", "xxxxxx")]))
+        rows = client.wait_rows([WHITE, WHITE, WHITE])
+        self.assertLess(rows[0].right, rows[2].right)
+        self.assertLess(rows[2].right, rows[1].right)
+        trace = FIRST + b"packet received: 2\n" + FIRST
+        client.wait_stdout(trace)
+        client.close_window()
+        self.assert_closed_with(client, 0, trace)
+
+    def test_window_closed_while_the_reader_waits_inside_a_confirmation(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        client.key("Tab")
+        self.send(server, client, "hi", c_login("ana") + c_message("hi", 0))
+        server.send(bytes.fromhex("03000000"))  # the id never comes
+        client.wait_stdout(FIRST + b"packet received: 3\n")
+        client.close_window()
+        self.assert_closed_with(client, 0, FIRST + b"packet received: 3\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
