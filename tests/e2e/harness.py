@@ -221,6 +221,14 @@ class Client:
         self.window = poll("the client's window", probe)[0]
         return self.window
 
+    def wait_drawn(self, below=32):
+        """Waits until the window shows text (a near-white pixel) lower than `below` pixels, past
+        any title bar: the event loop then runs and takes input."""
+        def drawn():
+            image = self.screenshot()
+            return any(min(max(image.line(y), key=min)) >= 200 for y in range(below, image.height))
+        poll("the window's first frame", drawn)
+
     def resize(self, width, height):
         """Resizes the window as a user would and waits until it is drawn at that size."""
         self.xvfb.run("xdotool", "windowsize", str(self.window), str(width), str(height))

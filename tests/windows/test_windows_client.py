@@ -23,6 +23,7 @@ class UnderWine(unittest.TestCase):
         client = Client(self.xvfb)
         self.addCleanup(client.stop)  # runs before the server's and the display's stop
         client.wait_window()
+        client.wait_drawn()  # under Wine the window shows before its loop takes keys
         client.park_pointer()
         server.wait_client()
         return server, client
