@@ -17,6 +17,9 @@ sys.path.insert(0, TOOLS)
 import chat_server  # noqa: E402  (lives in tools/, shared with tools/run-local)
 
 DEADLINE = 60.0  # seconds, for anything a slow sanitizer build must reach
+# The window carries a frame that its platform draws into it (the .exe under Wine): screenshots
+# are cut to the content, and the window keeps the size the program gives it.
+FRAMED = os.environ.get("TARNWICKE_E2E_FRAMED") == "1"
 POLL = 0.05
 
 # Spare keycodes on Xvfb's default map, given characters the map lacks.
@@ -100,6 +103,12 @@ class Image:
         i = 3 * (y * self.width + x)
         return tuple(self.data[i:i + 3])
 
+    def crop(self, left, top, right, bottom):
+        """The part [left, right) x [top, bottom) as an Image of its own."""
+        rows = b"".join(self.data[3 * (y * self.width + left):3 * (y * self.width + right)]
+                        for y in range(top, bottom))
+        return Image(b"P6 %d %d 255\n" % (right - left, bottom - top) + rows)
+
     def line(self, y):
         i = 3 * y * self.width
         row = self.data[i:i + 3 * self.width]
@@ -153,6 +162,24 @@ def list_rows(image):
     if top is not None:
         rows.append(TextRow(top, y, right, brightest))
     return rows
+
+
+def client_area(image):
+    """The window's content inside a frame that the platform draws into the window itself (Wine
+    does, in an unmanaged window): the background-coloured region around a point of the chat
+    view's empty list, grown up and sideways to the frame; the frame is as thick at the bottom
+    as at the sides."""
+    x, y = image.width * 3 // 4, image.height // 3
+    background = image.pixel(x, y)
+    while y > 0 and image.pixel(x, y - 1) == background:
+        y -= 1
+    left = x
+    while left > 0 and image.pixel(left - 1, y) == background:
+        left -= 1
+    right = x
+    while right < image.width and image.pixel(right, y) == background:
+        right += 1
+    return image.crop(left, y, right, image.height - left)
 
 
 def input_row_top(image):
@@ -225,12 +252,17 @@ class Client:
         """Waits until the window shows text (a near-white pixel) lower than `below` pixels, past
         any title bar: the event loop then runs and takes input."""
         def drawn():
-            image = self.screenshot()
+            image = self.whole_window()
             return any(min(max(image.line(y), key=min)) >= 200 for y in range(below, image.height))
         poll("the window's first frame", drawn)
 
     def resize(self, width, height):
-        """Resizes the window as a user would and waits until it is drawn at that size."""
+        """Resizes the window as a user would and waits until it is drawn at that size. A framed
+        window's size belongs to its platform (a resize from X does not last under Wine): there
+        it only waits for the first frame, and scenarios rely on the size the program gives."""
+        if FRAMED:
+            self.wait_drawn()
+            return None
         self.xvfb.run("xdotool", "windowsize", str(self.window), str(width), str(height))
 
         def drawn():
@@ -258,6 +290,11 @@ class Client:
         self.xvfb.run("xdotool", "mousemove", "1279", "1023")  # away from rows and buttons
 
     def screenshot(self):
+        """The window's content (see FRAMED)."""
+        image = self.whole_window()
+        return client_area(image) if FRAMED else image
+
+    def whole_window(self):
         xwd = self.xvfb.run("xwd", "-silent", "-id", str(self.window))
         return Image(self.xvfb.run("convert", "xwd:-", "ppm:-", stdin=xwd))
 
