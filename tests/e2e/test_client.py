@@ -101,6 +101,7 @@ class StartAndShutdown(Scenario):
     def test_background_stays_dark_under_the_toolkits_light_setting(self):
         _, client = self.start(TOOLKIT_THEME="light")
         client.wait_stdout(FIRST)
+        client.wait_drawn()  # not the black of a window drawn to yet
         background = client.screenshot().pixel(0, 0)
         self.assertLess(max(background), 100, background)
 
@@ -144,9 +145,17 @@ class LoginAndSending(Scenario):
         server, client = self.start()
         self.log_in(server, client, "ana")
         client.wait_stdout(FIRST)
-        image = client.screenshot()
-        x, y = image.width - 12, (input_row_top(image) + image.height) // 2  # the button's end
-        self.assertNotEqual(image.pixel(x, y), image.pixel(12, y), "not on the button")
+
+        def update_button():
+            """A point near the button's end, once the chat view is drawn (it may still be the
+            login view's frame just after the log-in went out)."""
+            image = client.screenshot()
+            try:
+                x, y = image.width - 12, (input_row_top(image) + image.height) // 2
+            except AssertionError:
+                return None
+            return (x, y) if image.pixel(x, y) != image.pixel(12, y) else None
+        x, y = poll("the chat view's Update button", update_button)
         client.click(x, y)
         client.click(x, y)
         client.close_window()
