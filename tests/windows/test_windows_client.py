@@ -1,55 +1,28 @@
-"""The conversation end to end on the .exe under Wine, through the tests/e2e harness.
+"""The conversation end to end on the .exe under Wine, on the scenarios' own set-up.
 
-The window is left at the size the program gives it: under Wine an unmanaged window's size
-belongs to Windows, so a resize from X does not last, and rows are not looked at here (the
-native scenarios check them). Bytes, trace and exit status are checked exactly.
+Bytes, the trace and the exit status are checked exactly: under Windows, a line feed that the C
+runtime's text mode turned into CR LF fails the trace.
 """
 
 import unittest
 
-from harness import Client, Xvfb, chat_server
-
-FIRST = b"packet :\n"
+from test_client import FIRST, Scenario, c_login, c_message, s_confirmation
 
 
-class UnderWine(unittest.TestCase):
-    def setUp(self):
-        self.xvfb = Xvfb()
-        self.addCleanup(self.xvfb.stop)
-
-    def start(self):
-        server = chat_server.ScriptedServer()
-        self.addCleanup(server.stop)
-        client = Client(self.xvfb)
-        self.addCleanup(client.stop)  # runs before the server's and the display's stop
-        client.wait_window()
-        client.wait_drawn()  # under Wine the window shows before its loop takes keys
-        client.park_pointer()
-        server.wait_client()
-        return server, client
-
+class UnderWine(Scenario):
     def test_login_message_and_confirmation_give_exact_bytes_and_a_line_feed_only_trace(self):
         server, client = self.start()
-        client.key("Tab")  # nothing has the focus at start
-        client.type("ana")
-        client.key("Return")
-        sent = chat_server.c_login("ana")
-        self.assertEqual(server.wait_received(len(sent)), sent)
-
+        self.log_in(server, client, "ana")
         client.key("Tab")
-        client.type("hi")
-        client.key("Return")
-        sent += bytes.fromhex("02000000 02000000 6869 00000000")
-        self.assertEqual(server.wait_received(len(sent)), sent)
+        sent = c_login("ana") + c_message("hi", 0)
+        self.send(server, client, "hi", sent)
 
-        server.send(chat_server.s_confirmation(0))
+        server.send(s_confirmation(0))
         trace = FIRST + b"packet received: 3\nmessage 0 confirmed\n" + FIRST
-        client.wait_stdout(trace)  # exact bytes: a CR anywhere fails it
+        client.wait_stdout(trace)
 
         client.close_window()
-        self.assertEqual(client.wait_exit(), 0)
-        self.assertEqual(client.stdout, trace)
-        self.assertEqual(client.stderr, b"")
+        self.assert_closed_with(client, 0, trace)
         self.assertEqual(server.wait_peer_closed(), sent)
 
 
