@@ -13,7 +13,8 @@ void writeErrorLine(std::string_view line);
 // Ends the process at once with `status`, running no static destructors: the reader task may
 // still be using objects that start-up owns.
 [[noreturn]] void endProcess(int status);
-// Readies standard output and standard error for byte-exact lines (no line-feed translation).
+// Readies standard output and standard error for byte-exact lines (no line-feed translation)
+// whose failed writes cannot end the process (no SIGPIPE). Call first, before any thread starts.
 void prepareStandardStreams();
 
 }  // namespace client

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "client/standard_stream.h"
 #include "client/trace.h"
@@ -16,6 +17,10 @@ std::ptrdiff_t writeSome(StandardStream stream, const char* data, std::size_t si
   return n;
 }
 
-void prepareStandardStreams() {}
+void prepareStandardStreams() {
+  // A trace line that cannot be written is dropped: a reader of standard output that went away
+  // must not end the process through SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 }  // namespace client

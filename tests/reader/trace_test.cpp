@@ -48,4 +48,18 @@ TEST(Trace, AFailedWriteIsIgnored) {
   ::close(saved);
 }
 
+TEST(Trace, AWriteToAPipeNobodyReadsIsIgnoredToo) {
+  // A console or log reader that went away must not take the client with it (SIGPIPE).
+  client::prepareStandardStreams();
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  const int saved = ::dup(STDOUT_FILENO);
+  ::dup2(ends[1], STDOUT_FILENO);
+  client::writeTraceLine("nobody reads this");
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(ends[1]);
+}
+
 }  // namespace
