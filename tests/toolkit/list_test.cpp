@@ -127,20 +127,27 @@ TEST(List, ReusesRowsWhileScrollingThroughAHundredThousandRows) {
   EXPECT_LE(p.created.size(), 1u + kMaxVisible + 1);
 }
 
-TEST(List, DragsTheScrollBarToTheEndAndBack) {
-  Headless ui({400, kViewH});
-  ListProbe p(100'000);
-  ui.frame(*p.list);
+// Presses the left button on the top of a 400 px wide list's scroll bar, for one frame; gives the
+// bar's x. The caller moves the mouse to drag and releases the button.
+float grabScrollBarTop(Headless& ui, List& list) {
   const float barX = 400 - ui.theme().Size(SizeName::ScrollBar) / 2;
   ImGuiIO& io = ImGui::GetIO();
   io.MousePos = {barX, 2};
   io.MouseDown[0] = true;
+  ui.frame(list);
+  return barX;
+}
+
+TEST(List, DragsTheScrollBarToTheEndAndBack) {
+  Headless ui({400, kViewH});
+  ListProbe p(100'000);
   ui.frame(*p.list);
+  const float barX = grabScrollBarTop(ui, *p.list);
   for (float y = 2; y <= kViewH + 50; y += 7) ui.moveMouse(*p.list, barX, y);
   expectConsistentView(p, 0, kViewH);
   EXPECT_EQ(p.shown().back()->index, p.count - 1);
   ui.moveMouse(*p.list, barX, -40);
-  io.MouseDown[0] = false;
+  ImGui::GetIO().MouseDown[0] = false;
   ui.frame(*p.list);
   EXPECT_EQ(p.shown().front()->index, 0);
   EXPECT_EQ(p.shown().front()->rect().y, 0);
@@ -151,13 +158,9 @@ TEST(List, ScrollsExactlyPastAMillionRows) {
   Headless ui({400, kViewH});
   ListProbe p(2'000'000);  // 34,000,000 px: far past a float's exact integers
   ui.frame(*p.list);
-  const float barX = 400 - ui.theme().Size(SizeName::ScrollBar) / 2;
-  ImGuiIO& io = ImGui::GetIO();
-  io.MousePos = {barX, 2};
-  io.MouseDown[0] = true;
-  ui.frame(*p.list);
+  const float barX = grabScrollBarTop(ui, *p.list);
   ui.moveMouse(*p.list, barX, kViewH + 100);
-  io.MouseDown[0] = false;
+  ImGui::GetIO().MouseDown[0] = false;
   ui.frame(*p.list);
   expectConsistentView(p, 0, kViewH);
   Row* lastRow = p.rowShowing(p.count - 1);
