@@ -27,8 +27,11 @@ class Window {
   // Replaces the content, which fills the window; the window grows to fit its minimum size.
   // A focused widget that leaves the window loses the focus.
   virtual void setContent(std::shared_ptr<Widget> content) = 0;
-  // Shows the window and runs the event loop on the main thread. Returns when the window is
-  // closed or the console asks the process to quit (interrupt, close, log-off, shut-down).
+  // Shows the window and runs the event loop on the main thread. Returns as soon as the loop
+  // ends, when the window is closed or the console asks the process to quit (interrupt, close,
+  // log-off, shut-down), and before anything is torn down: the window and its drawing state go
+  // with the App, so a program that ends its process without destroying the App never waits for
+  // them. Runs the loop once; a later call returns at once.
   virtual void showAndRun() = 0;
 };
 

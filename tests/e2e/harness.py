@@ -311,10 +311,12 @@ class Client:
             raise AssertionError(f"rows {seen}, waited for brightest {brightest}") from None
         return seen
 
-    def close_window(self):
-        """Asks the window to close as a window manager would (WM_DELETE_WINDOW)."""
-        subprocess.run([os.environ["TARNWICKE_WM_CLOSE"], str(self.window)], env=self.xvfb.env,
-                       check=True)
+    def close_window(self, seen=False):
+        """Asks the window to close as a window manager would (WM_DELETE_WINDOW). seen: returns
+        only once the program has taken the request from the display (a ping sent after it has
+        been answered), so the next step races with nothing before the end of its event loop."""
+        subprocess.run([os.environ["TARNWICKE_WM_CLOSE"], *(["--wait"] if seen else []),
+                        str(self.window)], env=self.xvfb.env, check=True)
 
     def interrupt(self):
         self.proc.send_signal(signal.SIGINT)

@@ -4,6 +4,7 @@ Run one with `python3 -m unittest test_client.<Class>.<test>` from this folder, 
 TARNWICKE_BIN and TARNWICKE_WM_CLOSE naming the built programs (CTest sets both).
 """
 
+import time
 import unittest
 
 from harness import Client, Xvfb, chat_server, input_row_top, poll
@@ -97,6 +98,22 @@ class StartAndShutdown(Scenario):
         client.interrupt()
         self.assert_closed_with(client, 0, FIRST)
         self.assertEqual(server.wait_peer_closed(), b"")
+
+    def test_server_closing_right_after_the_window_ends_with_0_and_nothing_printed(self):
+        # The close has been taken when the server's close comes, so the client is shutting down
+        # already, however long it takes to clear its window away. Repeated, with small delays,
+        # to land anywhere in that time.
+        for delay in (0, 0, 0, 0.001, 0.002, 0.005):
+            with self.subTest(delay=delay), chat_server.ScriptedServer() as server:
+                client = Client(self.xvfb)
+                self.addCleanup(client.stop)
+                client.wait_window()
+                server.wait_client()
+                client.wait_stdout(FIRST)
+                client.close_window(seen=True)
+                time.sleep(delay)
+                server.close_client()
+                self.assert_closed_with(client, 0, FIRST)
 
     def test_background_stays_dark_under_the_toolkits_light_setting(self):
         _, client = self.start(TOOLKIT_THEME="light")

@@ -41,7 +41,7 @@ void DesktopWindow::setContent(std::shared_ptr<Widget> content) {
 
 void DesktopWindow::showAndRun() {
   if (signal_.quitRequested()) return;
-  open();
+  if (window_ == nullptr) open();
   while (!shouldEnd()) {
     if (idle()) {
       glfwWaitEvents();
@@ -55,7 +55,6 @@ void DesktopWindow::showAndRun() {
     }
     if (framesWanted_ > 0 || !input_.empty()) drawOneFrame();
   }
-  close();
 }
 
 bool DesktopWindow::shouldEnd() const {
@@ -88,7 +87,7 @@ void DesktopWindow::open() {
   if (content_) fitContent(ctx, true);
   fitPending_ = false;
 
-  setTitleBarVariant(window_, settings_.variant());
+  matchTitleBarToOs(window_);
   glfwShowWindow(window_);
   requestFrames();
 }

@@ -25,6 +25,7 @@ class DesktopWindow : public Window {
  public:
   // settings, queue and signal must outlive the window.
   DesktopWindow(std::string title, const Settings& settings, UiQueue& queue, LoopSignal& signal);
+  // The teardown of the window and its drawing state: showAndRun leaves them standing.
   ~DesktopWindow() override;
 
   // Takes effect at the start of the next frame, so content replaced from inside a frame
