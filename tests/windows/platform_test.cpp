@@ -80,6 +80,26 @@ TEST_P(ThemePreference, FollowsAppsUseLightTheme) {
   EXPECT_EQ(osThemePreference(), GetParam().expected);
 }
 
+// The title bar takes the preference itself, so no setting of the toolkit's can reach it. Wine
+// keeps no title bar variant to read back: what shows here is that each preference, and none,
+// leaves the window working.
+TEST_P(ThemePreference, TitleBarMatchLeavesTheWindowWorking) {
+  set(GetParam());
+  toolkit::driver::matchTitleBarToOs(nullptr);  // nothing to do
+  if (glfwInit() != GLFW_TRUE) GTEST_SKIP() << "no GLFW";
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  GLFWwindow* window = glfwCreateWindow(64, 48, "title bar", nullptr, nullptr);
+  if (window == nullptr) {
+    glfwTerminate();
+    GTEST_SKIP() << "no window (no display?)";
+  }
+  toolkit::driver::matchTitleBarToOs(window);
+  glfwPollEvents();
+  EXPECT_FALSE(glfwWindowShouldClose(window));
+  glfwDestroyWindow(window);
+  glfwTerminate();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Registry, ThemePreference,
     ::testing::Values(PreferenceCase{"missing", std::nullopt, {}, std::nullopt},
@@ -91,22 +111,5 @@ INSTANTIATE_TEST_SUITE_P(
                       PreferenceCase{
                           "short_binary_is_no_preference", REG_BINARY, {1}, std::nullopt}),
     [](const auto& tested) { return std::string(tested.param.name); });
-
-TEST(TitleBar, SettingEitherVariantLeavesTheWindowWorking) {
-  toolkit::driver::setTitleBarVariant(nullptr, toolkit::kVariantDark);  // nothing to do
-  if (glfwInit() != GLFW_TRUE) GTEST_SKIP() << "no GLFW";
-  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-  GLFWwindow* window = glfwCreateWindow(64, 48, "title bar", nullptr, nullptr);
-  if (window == nullptr) {
-    glfwTerminate();
-    GTEST_SKIP() << "no window (no display?)";
-  }
-  toolkit::driver::setTitleBarVariant(window, toolkit::kVariantDark);
-  toolkit::driver::setTitleBarVariant(window, toolkit::kVariantLight);
-  glfwPollEvents();
-  EXPECT_FALSE(glfwWindowShouldClose(window));
-  glfwDestroyWindow(window);
-  glfwTerminate();
-}
 
 }  // namespace

@@ -20,7 +20,9 @@ void watchConsoleQuit(std::function<void()> onQuit);
 // The operating system's per-user light or dark preference, if it has one.
 std::optional<ThemeVariant> osThemePreference();
 
-// Makes the window's title bar dark or light where the OS draws it; does nothing elsewhere.
-void setTitleBarVariant(GLFWwindow* window, ThemeVariant variant);
+// Makes the window's title bar dark or light after the OS preference alone, where the OS draws
+// it: the toolkit's own setting does not reach the title bar. Without an OS preference, or where
+// the OS draws no title bar, it leaves the title bar as the OS drew it.
+void matchTitleBarToOs(GLFWwindow* window);
 
 }  // namespace toolkit::driver

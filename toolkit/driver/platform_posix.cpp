@@ -33,6 +33,6 @@ std::optional<ThemeVariant> osThemePreference() {
   return std::nullopt;
 }
 
-void setTitleBarVariant(GLFWwindow*, ThemeVariant) {}
+void matchTitleBarToOs(GLFWwindow*) {}
 
 }  // namespace toolkit::driver

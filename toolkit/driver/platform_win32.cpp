@@ -76,11 +76,12 @@ std::optional<ThemeVariant> osThemePreference() {
   return light != 0 ? kVariantLight : kVariantDark;
 }
 
-void setTitleBarVariant(GLFWwindow* window, ThemeVariant variant) {
+void matchTitleBarToOs(GLFWwindow* window) {
+  const std::optional<ThemeVariant> preference = osThemePreference();
   const DwmSetWindowAttributeFn set = dwmSetWindowAttribute();
   HWND hwnd = window != nullptr ? glfwGetWin32Window(window) : nullptr;
-  if (set == nullptr || hwnd == nullptr) return;
-  const BOOL dark = variant == kVariantDark ? TRUE : FALSE;
+  if (!preference || set == nullptr || hwnd == nullptr) return;
+  const BOOL dark = *preference == kVariantDark ? TRUE : FALSE;
   if (FAILED(set(hwnd, kImmersiveDarkMode, &dark, sizeof(dark)))) {
     set(hwnd, kImmersiveDarkModeBefore20H1, &dark, sizeof(dark));
   }
