@@ -6,8 +6,9 @@ must not carry the faults of the code it checks.
 
 Run as a program it is a small real server (default 127.0.0.1:50412): every client that logs in
 gets the recent history, each chat message is confirmed to its sender and relayed to the other
-clients. Imported, ScriptedServer gives a test full control: send given bytes, see what came,
-close when told.
+clients. With --linger it ends by itself once no client has been connected for that long.
+Imported, ScriptedServer gives a test full control: send given bytes, see what came, close when
+told.
 
 Wire: 32-bit little-endian signed integers; a string is such a byte count, then the bytes.
 Client to server: 1 log-in (name), 2 chat message (content, id).
@@ -172,15 +173,34 @@ class RealServer:
 
     def __init__(self, host="127.0.0.1", port=PORT, log=sys.stderr):
         self._listener = listen(host, port)
+        self.port = self._listener.getsockname()[1]
         self._lock = threading.Lock()
-        self._peers = []
+        self._peers = []  # logged in
+        self._connected = 0  # every open connection, logged in or not
+        self._idle_since = time.monotonic()
         self._history = []  # (sender, content) as bytes, the newest last
         self._log = log
 
-    def serve_forever(self):
+    def serve(self, linger=None):
+        """Serves until `linger` seconds have passed with no client connected; for ever when
+        linger is None."""
+        if linger is not None:
+            self._listener.settimeout(min(max(linger, 0.05), 1.0))
         while True:
-            sock, address = self._listener.accept()
+            try:
+                sock, address = self._listener.accept()
+            except socket.timeout:
+                if self._idle_for() >= linger:
+                    return
+                continue
+            sock.settimeout(None)
+            with self._lock:
+                self._connected += 1
             threading.Thread(target=self._serve, args=(_Peer(sock), address), daemon=True).start()
+
+    def _idle_for(self):
+        with self._lock:
+            return 0.0 if self._connected else time.monotonic() - self._idle_since
 
     def _serve(self, peer, address):
         reader = peer.sock.makefile("rb")
@@ -195,14 +215,20 @@ class RealServer:
                 else:
                     self._say(f"{address}: unknown code {code}, closing")
                     return
-        except EOFError:
-            pass
+        except (EOFError, OSError):
+            pass  # the client left, in an orderly way or not
         finally:
             with self._lock:
-                if peer in self._peers:
+                logged_in = peer in self._peers
+                if logged_in:
                     self._peers.remove(peer)
+                self._connected -= 1
+                if not self._connected:
+                    self._idle_since = time.monotonic()
             peer.sock.close()
-            self._say(f"{address}: gone")
+            # A connection that never logged in (a probe for a running server) leaves no line.
+            if logged_in:
+                self._say(f"left: {peer.name.decode('utf-8', 'replace')}")
 
     def _login(self, peer, name):
         with self._lock:
@@ -249,14 +275,23 @@ def _read_string(reader):
 def main():
     parser = argparse.ArgumentParser(description="Loopback chat server for tarnwicke.")
     parser.add_argument("--host", default="127.0.0.1")
-    parser.add_argument("--port", type=int, default=PORT)
+    parser.add_argument("--port", type=int, default=PORT, help="0 picks a free port")
+    parser.add_argument("--linger", type=float, metavar="SECONDS",
+                        help="end once no client has been connected for SECONDS (default: never)")
     args = parser.parse_args()
-    server = RealServer(args.host, args.port)
-    print(f"chat server on {args.host}:{args.port}", file=sys.stderr, flush=True)
     try:
-        server.serve_forever()
+        server = RealServer(args.host, args.port)
+    except OSError as error:
+        print(f"chat server: cannot listen on {args.host}:{args.port}: {error.strerror}",
+              file=sys.stderr, flush=True)
+        sys.exit(1)
+    print(f"chat server on {args.host}:{server.port}", file=sys.stderr, flush=True)
+    try:
+        server.serve(args.linger)
     except KeyboardInterrupt:
-        pass
+        return
+    print(time.strftime("%H:%M:%S"), f"no client for {args.linger:g} s: chat server ends",
+          file=sys.stderr, flush=True)
 
 
 if __name__ == "__main__":
