@@ -80,11 +80,22 @@ TEST_P(ThemePreference, FollowsAppsUseLightTheme) {
   EXPECT_EQ(osThemePreference(), GetParam().expected);
 }
 
-// The title bar takes the preference itself, so no setting of the toolkit's can reach it. Wine
-// keeps no title bar variant to read back: what shows here is that each preference, and none,
-// leaves the window working.
-TEST_P(ThemePreference, TitleBarMatchLeavesTheWindowWorking) {
-  set(GetParam());
+INSTANTIATE_TEST_SUITE_P(
+    Registry, ThemePreference,
+    ::testing::Values(PreferenceCase{"missing", std::nullopt, {}, std::nullopt},
+                      PreferenceCase{"zero_is_dark", REG_DWORD, dword(0), toolkit::kVariantDark},
+                      PreferenceCase{"one_is_light", REG_DWORD, dword(1), toolkit::kVariantLight},
+                      PreferenceCase{"other_nonzero_is_light", REG_DWORD, dword(0x80000000u),
+                                     toolkit::kVariantLight},
+                      PreferenceCase{"text_is_no_preference", REG_SZ, {'1', 0, 0, 0}, std::nullopt},
+                      PreferenceCase{
+                          "short_binary_is_no_preference", REG_BINARY, {1}, std::nullopt}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// The title bar takes the OS preference itself, so no setting of the toolkit's can reach it.
+// Wine keeps no title bar variant to read back: what shows here is that matching it leaves the
+// window working. One window only: each window that Wine opens here risks one of its stalls.
+TEST(TitleBar, MatchingTheOsLeavesTheWindowWorking) {
   toolkit::driver::matchTitleBarToOs(nullptr);  // nothing to do
   if (glfwInit() != GLFW_TRUE) GTEST_SKIP() << "no GLFW";
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
@@ -99,17 +110,5 @@ TEST_P(ThemePreference, TitleBarMatchLeavesTheWindowWorking) {
   glfwDestroyWindow(window);
   glfwTerminate();
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Registry, ThemePreference,
-    ::testing::Values(PreferenceCase{"missing", std::nullopt, {}, std::nullopt},
-                      PreferenceCase{"zero_is_dark", REG_DWORD, dword(0), toolkit::kVariantDark},
-                      PreferenceCase{"one_is_light", REG_DWORD, dword(1), toolkit::kVariantLight},
-                      PreferenceCase{"other_nonzero_is_light", REG_DWORD, dword(0x80000000u),
-                                     toolkit::kVariantLight},
-                      PreferenceCase{"text_is_no_preference", REG_SZ, {'1', 0, 0, 0}, std::nullopt},
-                      PreferenceCase{
-                          "short_binary_is_no_preference", REG_BINARY, {1}, std::nullopt}),
-    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
