@@ -43,6 +43,7 @@ class Xvfb:
     the extra keys mapped once no client is connected."""
 
     def __init__(self):
+        self.clipboard = None
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1280x1024x24",
@@ -69,7 +70,30 @@ class Xvfb:
         return subprocess.run(args, env=self.env, check=True, capture_output=True,
                               input=stdin).stdout
 
+    def set_clipboard(self, text):
+        """Makes `text` the CLIPBOARD selection, as UTF-8, and waits until it is served; an xclip
+        of our own serves it until the clipboard is set again or the display stops."""
+        self._stop_clipboard()
+        data = text.encode()
+        self.clipboard = subprocess.Popen(
+            ["xclip", "-quiet", "-selection", "clipboard", "-target", "UTF8_STRING"],
+            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            env=self.env)
+        self.clipboard.stdin.write(data)
+        self.clipboard.stdin.close()
+
+        def served():
+            return subprocess.run(["xclip", "-o", "-selection", "clipboard", "-target",
+                                   "UTF8_STRING"], env=self.env, capture_output=True).stdout
+        poll("the clipboard", lambda: served() == data)
+
+    def _stop_clipboard(self):
+        if self.clipboard is not None and self.clipboard.poll() is None:
+            self.clipboard.kill()
+            self.clipboard.wait()
+
     def stop(self):
+        self._stop_clipboard()
         if self.proc.poll() is None:
             self.proc.terminate()
             try:

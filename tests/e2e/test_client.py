@@ -174,6 +174,40 @@ class LoginAndSending(Scenario):
         client.wait_rows([WHITE, WHITE, WHITE, GREY])
 
 
+class TextInput(Scenario):
+    def type_and_paste(self, client, typed, pasted):
+        client.type(typed)
+        self.xvfb.set_clipboard(pasted)
+        client.key("ctrl+v")
+
+    def test_typed_and_pasted_text_reaches_the_wire_byte_for_byte(self):
+        server, client = self.start()
+        client.key("Tab")
+        self.type_and_paste(client, "a\U0001F600b", "\U0001F600\u6F22")
+        client.key("Return")
+        login = bytes.fromhex("01000000 0d000000 61 f09f9880 62 f09f9880 e6bca2")
+        self.assertEqual(server.wait_received(len(login)), login)
+        client.key("Tab")
+        # A private-use character too, which the drawing library's own typing leaves out.
+        self.type_and_paste(client, "x\uE000\U0001F600", "y\uE001")
+        message = bytes.fromhex("02000000 0c000000 78 ee8080 f09f9880 79 ee8081 00000000")
+        self.send(server, client, "", login + message)
+        self.assertEqual(message, c_message("x\uE000\U0001F600y\uE001", 0))
+
+    def test_escape_keeps_the_draft_in_both_entries(self):
+        server, client = self.start()
+        client.key("Tab")
+        client.type("an")
+        client.key("Escape")
+        client.type("a")
+        client.key("Return")
+        self.assertEqual(server.wait_received(len(c_login("ana"))), c_login("ana"))
+        client.key("Tab")
+        client.type("draft")
+        client.key("Escape")
+        self.send(server, client, "", c_login("ana") + c_message("draft", 0))
+
+
 class ReaderTask(Scenario):
     def test_server_closing_at_once_ends_with_1(self):
         server, client = self.start()
