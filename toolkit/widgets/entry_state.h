@@ -17,8 +17,8 @@ bool isActive(ImGuiID id);
 void forgetEditState(ImGuiID id);
 
 // Makes `id` the active, focused text field with its edit state loaded from `text`: the cursor at
-// the end, an empty undo history, Escape reverting to `text`. `bufferSize` is the size InputText
-// is given for the buffer (bytes, terminator included).
+// the end, an empty undo history. `bufferSize` is the size InputText is given for the buffer
+// (bytes, terminator included).
 void activateWithText(ImGuiID id, const std::string& text, int bufferSize);
 
 // Hides an Escape press, or its repeat, from ImGui for the rest of the frame: an active field
