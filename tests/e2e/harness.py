@@ -23,7 +23,8 @@ FRAMED = os.environ.get("TARNWICKE_E2E_FRAMED") == "1"
 POLL = 0.05
 
 # Spare keycodes on Xvfb's default map, given characters the map lacks.
-EXTRA_KEYS = ["keycode 93 = eacute Eacute", "keycode 97 = odiaeresis Odiaeresis"]
+EXTRA_KEYS = ["keycode 93 = eacute Eacute", "keycode 97 = odiaeresis Odiaeresis",
+              "keycode 120 = U1F600", "keycode 132 = UE000"]  # an emoji, a private-use character
 
 
 def poll(what, probe, timeout=DEADLINE):
