@@ -5,6 +5,7 @@ synchronise. Everything started here is stopped here, by its own process handle.
 """
 
 import os
+import re
 import select
 import signal
 import subprocess
@@ -272,6 +273,19 @@ class Client:
 
     def title(self):
         return self.xvfb.run("xdotool", "getwindowname", str(self.window)).decode().strip()
+
+    def size_hints(self):
+        """The window's WM_NORMAL_HINTS as xprop prints them: one "what: value" line each."""
+        text = self.xvfb.run("xprop", "-id", str(self.window), "WM_NORMAL_HINTS").decode()
+        return [line.strip() for line in text.splitlines()[1:]]
+
+    def minimum_size(self):
+        """The minimum size that the window's size hints give, as (width, height), or None."""
+        for line in self.size_hints():
+            found = re.fullmatch(r"program specified minimum size: (\d+) by (\d+)", line)
+            if found:
+                return int(found[1]), int(found[2])
+        return None
 
     # Input, as a user gives it. GLFW focuses its window itself; no window manager needed.
     def key(self, *keys):

@@ -6,7 +6,7 @@ TARNWICKE_BIN and TARNWICKE_WM_CLOSE naming the built programs (CTest sets both)
 
 import unittest
 
-from harness import Client, Xvfb, chat_server, input_row_top, poll
+from harness import FRAMED, Client, Xvfb, chat_server, input_row_top, poll
 
 c_login, c_message = chat_server.c_login, chat_server.c_message
 s_message, s_history, s_confirmation = (chat_server.s_message, chat_server.s_history,
@@ -217,6 +217,34 @@ class ReaderTask(Scenario):
         client.wait_stdout(FIRST + b"packet received: 3\n")
         client.close_window()
         self.assert_closed_with(client, 0, FIRST + b"packet received: 3\n")
+
+
+class FirstWindow(Scenario):
+    def test_opens_comfortably_large_and_its_minimum_size_follows_the_content(self):
+        server = self.start_server()
+        client = Client(self.xvfb)  # at the size it opens with: no resize
+        self.addCleanup(client.stop)
+        client.wait_window()
+        server.wait_client()
+        client.wait_drawn()
+        first = client.screenshot()
+        self.assertGreaterEqual(first.width, 400)
+        self.assertGreaterEqual(first.height, 300)
+        if FRAMED:
+            return  # the platform makes the X window's hints itself
+        hints = client.size_hints()
+        self.assertEqual([h for h in hints if "location" in h], [], "the window manager places it")
+        login = client.minimum_size()
+        self.assertIsNotNone(login, hints)
+        self.assertGreaterEqual(login[0], 200, "room for the user-name entry")
+        self.log_in(server, client, "ana")
+        chat = poll("the chat view's minimum size",
+                    lambda: client.minimum_size() != login and client.minimum_size())
+        self.assertGreater(chat[1], login[1], "the list above the input row")
+        self.assertLessEqual(chat[0], first.width)
+        self.assertLessEqual(chat[1], first.height)
+        image = client.screenshot()
+        self.assertEqual((image.width, image.height), (first.width, first.height))
 
 
 if __name__ == "__main__":
