@@ -1,6 +1,6 @@
-// The edit state Dear ImGui keeps for its one active text field, reached through ImGui's internal
-// API because 1.86 offers no public way to reload it. UI thread, inside a frame, while the window
-// the entry is drawn in is the current one.
+// The edit state Dear ImGui keeps for its one active text field, and the keyboard focus, reached
+// through ImGui's internal API because 1.86 offers no public way to reload or keep them. UI thread,
+// inside a frame, while the window the entry is drawn in is the current one.
 #pragma once
 
 #include <imgui.h>
@@ -20,5 +20,14 @@ void forgetEditState(ImGuiID id);
 // the end, an empty undo history, Escape reverting to `text`. `bufferSize` is the size InputText
 // is given for the buffer (bytes, terminator included).
 void activateWithText(ImGuiID id, const std::string& text, int bufferSize);
+
+// Whether `id` holds the keyboard focus: the item the user last clicked or tabbed into (a text
+// field, a list's rows), until another takes it.
+bool hasFocus(ImGuiID id);
+
+// For a press that the caller handles itself without taking the keyboard focus (a scroll bar):
+// items drawn after it in this frame do not see the press, and a text field that let its focus
+// go because of the press earlier in this frame takes it back, its edit state untouched.
+void keepFocusThroughPress();
 
 }  // namespace toolkit
