@@ -128,7 +128,6 @@ class TextRow:
 
 
 def _differs(a, b):
-    # The entry's box is only a few levels off the window's background in the dark palette.
     return max(abs(a[0] - b[0]), abs(a[1] - b[1]), abs(a[2] - b[2])) > 6
 
 
@@ -163,6 +162,21 @@ def list_rows(image):
     if top is not None:
         rows.append(TextRow(top, y, right, brightest))
     return rows
+
+
+def scroll_thumb(image, bottom, bar_width=12):
+    """The scroll bar's thumb in the lines [0, bottom) of a list that spans the image's width:
+    (top, end) of the longest run of pixels off the background in the bar's middle column."""
+    x, background = image.width - bar_width // 2, image.pixel(0, bottom // 2)
+    best, start = (0, 0), None
+    for y in range(bottom + 1):
+        inked = y < bottom and _differs(image.pixel(x, y), background)
+        if inked and start is None:
+            start = y
+        elif not inked and start is not None:
+            best = max(best, (start, y), key=lambda run: run[1] - run[0])
+            start = None
+    return best
 
 
 def client_area(image):

@@ -174,9 +174,6 @@ void List::State::drawRows(const Context& ctx) {
     drawList.PopClipRect();
   }
   drawList.PopClipRect();
-  if (hasFocus(ImGui::GetID("##rows")))
-    drawList.AddRect({bounds.x, bounds.y}, {bounds.x + bounds.w, bounds.y + bounds.h},
-                     toImU32(ctx.color(ColorName::Focus)), 0, 0, ctx.scale);
 }
 
 List::List(CountFn count, CreateRowFn createRow, UpdateRowFn updateRow)
