@@ -5,6 +5,7 @@ synchronise. Everything started here is stopped here, by its own process handle.
 """
 
 import os
+import re
 import select
 import signal
 import subprocess
@@ -152,7 +153,6 @@ class TextRow:
 
 
 def _differs(a, b):
-    # The entry's box is only a few levels off the window's background in the dark palette.
     return max(abs(a[0] - b[0]), abs(a[1] - b[1]), abs(a[2] - b[2])) > 6
 
 
@@ -187,6 +187,21 @@ def list_rows(image):
     if top is not None:
         rows.append(TextRow(top, y, right, brightest))
     return rows
+
+
+def scroll_thumb(image, bottom, bar_width=12):
+    """The scroll bar's thumb in the lines [0, bottom) of a list that spans the image's width:
+    (top, end) of the longest run of pixels off the background in the bar's middle column."""
+    x, background = image.width - bar_width // 2, image.pixel(0, bottom // 2)
+    best, start = (0, 0), None
+    for y in range(bottom + 1):
+        inked = y < bottom and _differs(image.pixel(x, y), background)
+        if inked and start is None:
+            start = y
+        elif not inked and start is not None:
+            best = max(best, (start, y), key=lambda run: run[1] - run[0])
+            start = None
+    return best
 
 
 def client_area(image):
@@ -297,6 +312,19 @@ class Client:
 
     def title(self):
         return self.xvfb.run("xdotool", "getwindowname", str(self.window)).decode().strip()
+
+    def size_hints(self):
+        """The window's WM_NORMAL_HINTS as xprop prints them: one "what: value" line each."""
+        text = self.xvfb.run("xprop", "-id", str(self.window), "WM_NORMAL_HINTS").decode()
+        return [line.strip() for line in text.splitlines()[1:]]
+
+    def minimum_size(self):
+        """The minimum size that the window's size hints give, as (width, height), or None."""
+        for line in self.size_hints():
+            found = re.fullmatch(r"program specified minimum size: (\d+) by (\d+)", line)
+            if found:
+                return int(found[1]), int(found[2])
+        return None
 
     # Input, as a user gives it. GLFW focuses its window itself; no window manager needed.
     def key(self, *keys):

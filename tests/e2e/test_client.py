@@ -6,7 +6,7 @@ TARNWICKE_BIN and TARNWICKE_WM_CLOSE naming the built programs (CTest sets both)
 
 import unittest
 
-from harness import Client, Xvfb, chat_server, input_row_top, poll
+from harness import FRAMED, Client, Xvfb, chat_server, input_row_top, poll, scroll_thumb
 
 c_login, c_message = chat_server.c_login, chat_server.c_message
 s_message, s_history, s_confirmation = (chat_server.s_message, chat_server.s_history,
@@ -251,6 +251,72 @@ class ReaderTask(Scenario):
         client.wait_stdout(FIRST + b"packet received: 3\n")
         client.close_window()
         self.assert_closed_with(client, 0, FIRST + b"packet received: 3\n")
+
+
+class FirstWindow(Scenario):
+    def test_opens_comfortably_large_and_its_minimum_size_follows_the_content(self):
+        server = self.start_server()
+        client = Client(self.xvfb)  # at the size it opens with: no resize
+        self.addCleanup(client.stop)
+        client.wait_window()
+        server.wait_client()
+        client.wait_drawn()
+        first = client.screenshot()
+        self.assertGreaterEqual(first.width, 400)
+        self.assertGreaterEqual(first.height, 300)
+        if FRAMED:
+            return  # the platform makes the X window's hints itself
+        hints = client.size_hints()
+        self.assertEqual([h for h in hints if "location" in h], [], "the window manager places it")
+        login = client.minimum_size()
+        self.assertIsNotNone(login, hints)
+        self.assertGreaterEqual(login[0], 200, "room for the user-name entry")
+        self.log_in(server, client, "ana")
+        chat = poll("the chat view's minimum size",
+                    lambda: client.minimum_size() != login and client.minimum_size())
+        self.assertGreater(chat[1], login[1], "the list above the input row")
+        self.assertLessEqual(chat[0], first.width)
+        self.assertLessEqual(chat[1], first.height)
+        image = client.screenshot()
+        self.assertEqual((image.width, image.height), (first.width, first.height))
+
+
+class ListKeyboard(Scenario):
+    def test_end_home_and_page_down_move_a_list_focused_by_a_click(self):
+        server, client = self.start()
+        server.send(s_history([("s", f"message {i}") for i in range(60)]))
+        client.wait_stdout(FIRST + b"packet received: 2\n" + FIRST)
+        self.log_in(server, client, "ana")
+
+        def list_area():
+            """The list above the input row, with its thumb, once the chat view is drawn."""
+            image = client.screenshot()
+            try:
+                bottom = input_row_top(image)
+            except AssertionError:
+                return None
+            top, end = scroll_thumb(image, bottom)
+            return end - top > 10 and (image.crop(0, 0, image.width, bottom), (top, end))
+
+        def after(keys, condition, what):
+            if keys:
+                client.key(keys)
+            return poll(what, lambda: (shot := list_area()) and condition(*shot) and shot)
+
+        # A click on a row (not the first: list_area reads the background at the top left).
+        client.click(40, 60)
+        at_top, thumb = after(None, lambda image, thumb: image.pixel(image.width // 2, 60)
+                              != image.pixel(0, 0), "the clicked row selected")
+        self.assertLessEqual(thumb[0], 2)
+        at_end, thumb = after("End", lambda image, thumb: image.height - thumb[1] <= 2,
+                              "the thumb at the bottom after End")
+        self.assertNotEqual(at_end.data, at_top.data)
+        after("Home", lambda image, thumb: image.data == at_top.data, "the first rows after Home")
+        paged, thumb = after("Page_Down", lambda image, thumb: thumb[0] > 2,
+                             "the thumb moved down after Page Down")
+        self.assertGreater(paged.height - thumb[1], 2, "a page is not the end")
+        self.assertNotEqual(paged.data, at_top.data)
+        self.assertNotEqual(paged.data, at_end.data)
 
 
 if __name__ == "__main__":

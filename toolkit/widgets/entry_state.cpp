@@ -45,6 +45,18 @@ bool isTypeable(ImWchar c) {
   return c >= 0x20 && c != 0x7F && c <= IM_UNICODE_CODEPOINT_MAX;
 }
 
+// What InputText does when it activates a single-line field: the field becomes the active and
+// focused item and claims the keys it edits with.
+void activate(ImGuiID id, ImGuiWindow* window) {
+  ImGuiContext& g = *GImGui;
+  ImGui::SetActiveID(id, window);
+  ImGui::SetFocusID(id, window);
+  ImGui::FocusWindow(window);
+  g.ActiveIdUsingNavDirMask |= (1 << ImGuiDir_Left) | (1 << ImGuiDir_Right);
+  g.ActiveIdUsingNavInputMask |= (1 << ImGuiNavInput_Cancel);
+  g.ActiveIdUsingKeyInputMask |= (ImU64{1} << ImGuiKey_Home) | (ImU64{1} << ImGuiKey_End);
+}
+
 }  // namespace
 
 bool isActive(ImGuiID id) {
@@ -67,15 +79,21 @@ void activateWithText(ImGuiID id, const std::string& text, int bufferSize) {
   state.CursorFollow = true;
   state.SelectedAllMouseLock = false;
   state.Edited = false;
+  activate(id, g.CurrentWindow);
+}
 
-  ImGuiWindow* window = g.CurrentWindow;
-  ImGui::SetActiveID(id, window);
-  ImGui::SetFocusID(id, window);
-  ImGui::FocusWindow(window);
-  // The keys a single-line field claims when ImGui activates it itself.
-  g.ActiveIdUsingNavDirMask |= (1 << ImGuiDir_Left) | (1 << ImGuiDir_Right);
-  g.ActiveIdUsingNavInputMask |= (1 << ImGuiNavInput_Cancel);
-  g.ActiveIdUsingKeyInputMask |= (ImU64{1} << ImGuiKey_Home) | (ImU64{1} << ImGuiKey_End);
+bool hasFocus(ImGuiID id) {
+  return id != 0 && ImGui::GetFocusID() == id;
+}
+
+void keepFocusThroughPress() {
+  ImGuiContext& g = *GImGui;
+  g.IO.MouseClicked[0] = false;
+  // A press lets go of the field that was active: it is the one active at the last frame's end,
+  // and ImGui still holds its edit state.
+  const ImGuiID before = g.ActiveIdPreviousFrame;
+  if (g.ActiveId == 0 && before != 0 && before == g.InputTextState.ID)
+    activate(before, g.ActiveIdPreviousFrameWindow);
 }
 
 void hideEscape() {

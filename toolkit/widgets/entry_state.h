@@ -1,6 +1,6 @@
-// The edit state Dear ImGui keeps for its one active text field and the input it hands that field,
-// reached through ImGui's internal API where 1.86 offers no public way. UI thread, inside a frame,
-// while the window the entry is drawn in is the current one.
+// The edit state Dear ImGui keeps for its one active text field, the input it hands that field,
+// and the keyboard focus, reached through ImGui's internal API where 1.86 offers no public way.
+// UI thread, inside a frame, while the window the entry is drawn in is the current one.
 #pragma once
 
 #include <imgui.h>
@@ -31,5 +31,13 @@ void hideEscape();
 // characters, none while Ctrl is held without Alt. Leaves them to ImGui else. `flags` are the
 // field's InputText flags. Call before the field's InputText.
 void typePrivateUseCharacters(ImGuiID id, ImGuiInputTextFlags flags);
+// Whether `id` holds the keyboard focus: the item the user last clicked or tabbed into (a text
+// field, a list's rows), until another takes it.
+bool hasFocus(ImGuiID id);
+
+// For a press that the caller handles itself without taking the keyboard focus (a scroll bar):
+// items drawn after it in this frame do not see the press, and a text field that let its focus
+// go because of the press earlier in this frame takes it back, its edit state untouched.
+void keepFocusThroughPress();
 
 }  // namespace toolkit
