@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -36,12 +37,18 @@ class TraceOutput {
   void finish();
 
  private:
-  void sendLocked();
+  // With mutex_ held and no write under way: what is gathered, moved out for a write of the
+  // caller's own; null when nothing is.
+  std::string* takeGathered();
+  void write(std::string& lines);
 
   Write write_;
-  std::timed_mutex mutex_;  // held across writes, so that gathered lines leave in order
-  std::string gathered_;    // guarded by mutex_
-  bool finished_ = false;   // guarded by mutex_
+  std::mutex mutex_;
+  std::condition_variable writeDone_;
+  std::string gathered_;   // guarded by mutex_
+  bool finished_ = false;  // guarded by mutex_
+  bool writing_ = false;   // guarded by mutex_; one write at a time, so lines leave in order
+  std::string sending_;    // the lines of the write under way; its writer's alone
 };
 
 }  // namespace client
