@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/memory_source.h"
 #include "client/reader_source.h"
 #include "client/reader_task.h"
 #include "client/rows.h"
@@ -28,22 +29,7 @@ namespace {
 
 constexpr int kMessages = 1'000'000;
 
-// Serves a byte vector as the connection would: what has arrived, then the end of the stream.
-class MemorySource : public protocol::ByteSource {
- public:
-  explicit MemorySource(const std::vector<std::byte>& bytes) : bytes_(bytes) {}
-  protocol::IoResult read(std::span<std::byte> out) override {
-    if (at_ == bytes_.size()) return {0, protocol::kEof};
-    const std::size_t n = std::min(out.size(), bytes_.size() - at_);
-    std::memcpy(out.data(), bytes_.data() + at_, n);
-    at_ += n;
-    return {n, {}};
-  }
-
- private:
-  const std::vector<std::byte>& bytes_;
-  std::size_t at_ = 0;
-};
+using bench::MemorySource;
 
 void put32(std::vector<std::byte>& out, std::int32_t value) {
   const auto u = static_cast<std::uint32_t>(value);
