@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -102,8 +103,8 @@ void runReaderTask(const std::string& path, const testing_support::Bytes& bytes)
 // makes it send its lines before the failure, so its end of the process must write them all.
 TEST(TraceDeathTest, TheReadersStatusOneEndWritesEveryGatheredLineFirst) {
   using namespace testing_support;
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string path = ::testing::TempDir() + "trace_status_one.out";
+  const std::string path =
+      ::testing::TempDir() + "trace_status_one_" + std::to_string(::getpid()) + ".out";
   std::string expected;
   Bytes bytes;
   for (int id = 0; id < 300; ++id) {
@@ -115,6 +116,8 @@ TEST(TraceDeathTest, TheReadersStatusOneEndWritesEveryGatheredLineFirst) {
   EXPECT_EXIT(runReaderTask(path, bytes), ::testing::ExitedWithCode(1), "");
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+  in.close();
+  std::remove(path.c_str());
 }
 
 }  // namespace
