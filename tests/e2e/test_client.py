@@ -4,11 +4,14 @@ Run one with `python3 -m unittest test_client.<Class>.<test>` from this folder, 
 TARNWICKE_BIN and TARNWICKE_WM_CLOSE naming the built programs (CTest sets both).
 """
 
+import signal
+import time
 import unittest
 
 from harness import FRAMED, Client, Xvfb, chat_server, input_row_top, poll, scroll_thumb
 
 c_login, c_message = chat_server.c_login, chat_server.c_message
+int32, string = chat_server.int32, chat_server.string
 s_message, s_history, s_confirmation = (chat_server.s_message, chat_server.s_history,
                                         chat_server.s_confirmation)
 
@@ -317,6 +320,64 @@ class ListKeyboard(Scenario):
         self.assertGreater(paged.height - thumb[1], 2, "a page is not the end")
         self.assertNotEqual(paged.data, at_top.data)
         self.assertNotEqual(paged.data, at_end.data)
+
+
+class UnderLoad(Scenario):
+    """Floods: the reader hands the UI thread bounded batches and gathers its trace lines."""
+
+    def test_window_closed_during_a_stalled_flood_ends_with_0_and_no_further_line(self):
+        server, client = self.start()
+        client.wait_stdout(FIRST)
+        bodies = 3_000_000
+        flood = int32(2) + int32(bodies) + (string("s") + string("x" * 20)) * bodies
+        # A stopped display holds the UI thread up in its drawing; the reader must then stop
+        # reading once its backlog is full, so the server's sending stalls well short of the end.
+        self.xvfb.proc.send_signal(signal.SIGSTOP)
+        self.addCleanup(self.xvfb.proc.send_signal, signal.SIGCONT)
+        sent = server.send_in_background(flood)
+        wait_stalled(sent)
+        self.assertLess(sent(), len(flood) // 2)
+        self.xvfb.proc.send_signal(signal.SIGCONT)
+        client.close_window()
+        self.assert_closed_with(client, 0, FIRST + b"packet received: 2\n")
+        server.wait_peer_closed()
+
+    def test_a_burst_is_all_traced_before_the_status_1_end(self):
+        server, client = self.start()
+        client.wait_stdout(FIRST)
+        burst = b"".join(s_confirmation(i) for i in range(20000))
+        server.send(burst)
+        server.close_client()
+        self.assert_closed_with(client, 1, confirmations_trace(20000)
+                                + b"packet :\nEOF\nconnection closed\n")
+
+    def test_a_burst_is_all_traced_while_the_reader_waits_and_before_a_window_close_end(self):
+        server, client = self.start()
+        client.wait_stdout(FIRST)
+        server.send(b"".join(s_confirmation(i) for i in range(20000)))
+        trace = confirmations_trace(20000) + FIRST
+        client.wait_stdout(trace)  # nothing held back while the reader waits for more
+        client.close_window()
+        self.assert_closed_with(client, 0, trace)
+
+
+def confirmations_trace(count):
+    """The trace of `count` confirmations of ids 0, 1, ...: the client's first line included."""
+    return b"".join(b"packet :\npacket received: 3\nmessage %d confirmed\n" % i
+                    for i in range(count))
+
+
+def wait_stalled(sent, quiet=1.0):
+    """Waits until the count that sent() gives has not moved for `quiet` seconds."""
+    last = [-1, time.monotonic()]
+
+    def probe():
+        now = sent()
+        if now != last[0]:
+            last[:] = [now, time.monotonic()]
+            return False
+        return time.monotonic() - last[1] >= quiet
+    poll("the flood to stall", probe)
 
 
 if __name__ == "__main__":
