@@ -33,6 +33,7 @@
 #include "client/forced_variant.h"
 #include "client/reader_task.h"
 #include "client/rows.h"
+#include "client/ui_hand_off.h"
 #include "protocol/buffered_reader.h"
 #include "protocol/buffered_writer.h"
 #include "tests/fuzz/allocation_watch.h"
@@ -180,10 +181,10 @@ struct Tally {
   std::size_t count = 0;
   std::uint64_t hash = 1469598103934665603u;
 
-  void add(const client::Message& m) {
+  void add(std::string_view sender, std::string_view content) {
     ++count;
-    for (std::string_view part : {std::string_view(m.sender), std::string_view("\n"),
-                                  std::string_view(m.content), std::string_view("\n")}) {
+    for (std::string_view part :
+         {sender, std::string_view("\n"), content, std::string_view("\n")}) {
       for (const char c : part) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
     }
   }
@@ -236,7 +237,7 @@ void checkOutcome(const Plan& plan, const ChatSide& side, const Trace& trace) {
   for (std::size_t i = 0; i < model.store.size(); ++i) {
     if (mine[i]) continue;
     check(model.store[i].state == client::MStateConfirmed, "a server message is stored confirmed");
-    stored.add(model.store[i]);
+    stored.add(model.store[i].sender(), model.store[i].content());
   }
   check(stored.count == side.handed.count && stored.hash == side.handed.hash,
         "every message handed over is stored, in the order handed");
@@ -260,8 +261,17 @@ void runReader(const Plan& plan, fuzzing::HeapTally& drawing) {
     else
       screen().frame(*side.list);
   };
+  // The hand-off runs each batch at once; the reader sends its batch before each arrival, as it
+  // does before each read that may wait.
+  client::UiHandOff handOff(
+      [&side](std::function<void()> work) {
+        ++side.changesSinceFrame;
+        work();
+      },
+      side.model, *side.list);
   std::atomic<bool> shutdownMark{false};
   Arrivals source(plan, shutdownMark, [&] {
+    handOff.send();
     if (side.expectConfirmed.size() < static_cast<std::size_t>(plan.submissions)) side.submit();
     if (side.changesSinceFrame == 0 || frames == kMostFramesPerInput) return;
     side.changesSinceFrame = 0;
@@ -270,20 +280,16 @@ void runReader(const Plan& plan, fuzzing::HeapTally& drawing) {
   });
   protocol::BufferedReader reader(source, plan.readerSize);
 
-  const client::PostToUi postToUi = [&side](std::function<void()> work) {
-    ++side.changesSinceFrame;
-    work();
-  };
   client::ConnectionState state{
       reader,
       [&](std::int32_t messageId, client::MState newState) {
         if (messageId >= 0 && static_cast<std::size_t>(messageId) < side.expectConfirmed.size())
           side.expectConfirmed[static_cast<std::size_t>(messageId)] = true;
-        client::updateMessageState(postToUi, side.model, *side.list, messageId, newState);
+        client::updateMessageState(handOff, messageId, newState);
       },
       [&](client::Message message) {
-        side.handed.add(message);
-        client::appendMessages(postToUi, side.model, *side.list, std::move(message));
+        side.handed.add(message.sender, message.content);
+        client::appendMessages(handOff, message);
       },
   };
   Trace trace;
@@ -297,6 +303,7 @@ void runReader(const Plan& plan, fuzzing::HeapTally& drawing) {
   };
 
   client::handleConnection(state, env);
+  handOff.send();
   drawFrame();
   checkOutcome(plan, side, trace);
 }
