@@ -118,6 +118,17 @@ class ScriptedServer:
         self.wait_client()
         self._client.sendall(data)
 
+    def send_long_message(self, sender, length, fill=b"w"):
+        """Sends a chat message whose content is `fill` repeated to `length` bytes, streamed in
+        pieces so that the server never holds it whole."""
+        piece = fill * (1 << 20)
+        self.send(int32(S_MESSAGE) + string(sender) + int32(length))
+        view = memoryview(piece)
+        while length > 0:
+            step = min(length, len(piece))
+            self._client.sendall(view[:step])
+            length -= step
+
     def received(self):
         with self._lock:
             return bytes(self._received)

@@ -1,0 +1,119 @@
+#include "toolkit/line_text.h"
+
+namespace toolkit {
+namespace {
+
+// A character that starts inside the limit may end up to this many bytes past it.
+constexpr std::size_t kMaxTrailBytes = 3;
+
+}  // namespace
+
+Utf8Char decodeUtf8(std::string_view text) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = at(0);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t trail = 0;
+  char32_t c = 0;
+  // The allowed range of the first continuation byte rules out overlong forms, surrogates and
+  // code points past U+10FFFF; later continuation bytes are 80-BF.
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    trail = 1;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    trail = 2;
+    c = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    trail = 3;
+    c = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {kReplacementCharacter, 1};
+  }
+  for (std::size_t i = 1; i <= trail; ++i) {
+    if (i >= text.size() || at(i) < low || at(i) > high) return {kReplacementCharacter, i};
+    c = (c << 6) | (at(i) & 0x3F);
+    low = 0x80;
+    high = 0xBF;
+  }
+  return {c, trail + 1};
+}
+
+void appendUtf8(char32_t c, std::string& out) {
+  const auto put = [&](unsigned value) { out.push_back(static_cast<char>(value)); };
+  if (c < 0x80) {
+    put(c);
+  } else if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  } else {
+    put(0xF0 | (c >> 18));
+    put(0x80 | ((c >> 12) & 0x3F));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+}
+
+char32_t shownCharacter(char32_t c) {
+  constexpr char32_t kControlPictures = 0x2400;
+  if (c < 0x20) return kControlPictures + c;
+  if (c == 0x7F) return kControlPictures + 0x21;  // SYMBOL FOR DELETE
+  return c;
+}
+
+std::size_t visiblePrefix(std::string_view text, float maxWidth, const AdvanceFn& advance) {
+  std::size_t end = 0;
+  float x = 0;
+  while (end < text.size() && x < maxWidth) {
+    const Utf8Char ch = decodeUtf8(text.substr(end));
+    x += advance(shownCharacter(ch.codepoint));
+    end += ch.length;
+  }
+  return end;
+}
+
+float lineWidth(std::string_view text, const AdvanceFn& advance) {
+  float width = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char ch = decodeUtf8(text.substr(at));
+    width += advance(shownCharacter(ch.codepoint));
+    at += ch.length;
+  }
+  return width;
+}
+
+void appendShown(std::string_view text, std::string& out) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char ch = decodeUtf8(text.substr(at));
+    appendUtf8(shownCharacter(ch.codepoint), out);
+    at += ch.length;
+  }
+}
+
+std::string lineText(std::initializer_list<std::string_view> parts) {
+  constexpr std::size_t kTaken = kLineBytesLimit + kMaxTrailBytes;
+  std::string joined;
+  for (std::string_view part : parts) {
+    if (joined.size() >= kTaken) break;
+    joined.append(part.substr(0, kTaken - joined.size()));
+  }
+  // With the bytes past the limit at hand, the character that straddles it decodes as it does
+  // in the whole join, and is left out.
+  std::size_t end = 0;
+  while (end < joined.size()) {
+    const std::size_t next = end + decodeUtf8(std::string_view(joined).substr(end)).length;
+    if (next > kLineBytesLimit) break;
+    end = next;
+  }
+  joined.resize(end);
+  return joined;
+}
+
+}  // namespace toolkit
