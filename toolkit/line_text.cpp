@@ -6,6 +6,24 @@ namespace {
 // A character that starts inside the limit may end up to this many bytes past it.
 constexpr std::size_t kMaxTrailBytes = 3;
 
+bool isContinuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The last character boundary at or before `limit`, as decodeUtf8 walks `text` from its start.
+// Only continuation bytes ever end a character, so every other byte starts one: the walk need
+// only begin at the last such byte before the limit, and with the bytes past the limit at hand
+// the character there decodes as it does in the whole text.
+std::size_t characterEnd(std::string_view text, std::size_t limit) {
+  if (limit >= text.size()) return text.size();
+  for (std::size_t p = limit; p > 0 && limit - p < kMaxTrailBytes;) {
+    --p;
+    if (isContinuation(text[p])) continue;
+    return p + decodeUtf8(text.substr(p)).length > limit ? p : limit;
+  }
+  return limit;  // the byte at the limit starts a character, or stands alone
+}
+
 }  // namespace
 
 Utf8Char decodeUtf8(std::string_view text) {
@@ -104,15 +122,7 @@ std::string lineText(std::initializer_list<std::string_view> parts) {
     if (joined.size() >= kTaken) break;
     joined.append(part.substr(0, kTaken - joined.size()));
   }
-  // With the bytes past the limit at hand, the character that straddles it decodes as it does
-  // in the whole join, and is left out.
-  std::size_t end = 0;
-  while (end < joined.size()) {
-    const std::size_t next = end + decodeUtf8(std::string_view(joined).substr(end)).length;
-    if (next > kLineBytesLimit) break;
-    end = next;
-  }
-  joined.resize(end);
+  joined.resize(characterEnd(joined, kLineBytesLimit));
   return joined;
 }
 
