@@ -10,6 +10,7 @@
 #include "toolkit/driver/desktop.h"
 #include "toolkit/fonts.h"
 #include "toolkit/frame.h"
+#include "toolkit/widgets/paint.h"
 
 namespace toolkit::driver {
 
@@ -64,6 +65,13 @@ FallbackFont* ImguiSession::fallbackFor(const FontFile& file) {
   return &fallbacks_.emplace_back(std::move(*data), file.index);
 }
 
+void ImguiSession::reportIfMissing(unsigned int codepoint) {
+  const ImFont* font = uiFont();
+  if (font != nullptr && codepoint >= 0x20 && codepoint <= IM_UNICODE_CODEPOINT_MAX &&
+      font->FindGlyphNoFallback(static_cast<ImWchar>(codepoint)) == nullptr)
+    glyphRequests_.missing(codepoint);
+}
+
 void ImguiSession::deliver(const InputEvent& event) {
   const int action = static_cast<int>(event.action);
   switch (event.kind) {
@@ -71,6 +79,7 @@ void ImguiSession::deliver(const InputEvent& event) {
       ImGui_ImplGlfw_KeyCallback(window_, event.code, event.scancode, action, event.mods);
       break;
     case InputEvent::Kind::Char:
+      reportIfMissing(event.codepoint);  // the entry's own drawing reports nothing
       ImGui_ImplGlfw_CharCallback(window_, event.codepoint);
       break;
     case InputEvent::Kind::MouseButton:

@@ -43,6 +43,8 @@ class ImguiSession {
 
  private:
   void buildFonts();
+  // A typed character that the atlas lacks: asked for like the ones drawing reports.
+  void reportIfMissing(unsigned int codepoint);
   FallbackFont* fallbackFor(const FontFile& file);
 
   GLFWwindow* window_;

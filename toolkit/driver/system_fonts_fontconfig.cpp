@@ -44,34 +44,25 @@ std::optional<FontFile> faceWith(FcPattern* font, char32_t c) {
 struct SystemFonts::Impl {
   bool loaded = false;
   FcPtr<FcConfig> config;
-  // Faces found before with their characters: most new characters come from one of them, and
-  // asking these is far cheaper than a new search.
-  std::vector<std::pair<FontFile, FcPtr<FcCharSet>>> found;
+  // Every face, the system's preferred sans-serif ones first: sorted once, so a search is a walk
+  // over character sets, and a character that no font has costs no more than one that some has.
+  FcPtr<FcFontSet> faces;
 
-  std::optional<FontFile> search(char32_t c);
+  void load();
 };
 
-std::optional<FontFile> SystemFonts::Impl::search(char32_t c) {
+void SystemFonts::Impl::load() {
+  config.reset(FcInitLoadConfigAndFonts());
   FcPtr<FcPattern> pattern(FcPatternCreate());
-  FcPtr<FcCharSet> wanted(FcCharSetCreate());
-  if (!pattern || !wanted || !FcCharSetAddChar(wanted.get(), c) ||
-      !FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get()) ||
+  if (!config || !pattern ||
+      !FcPatternAddString(pattern.get(), FC_FAMILY,
+                          reinterpret_cast<const FcChar8*>("sans-serif")) ||
       !FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue) ||
       !FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern))
-    return std::nullopt;
+    return;
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  FcPtr<FcFontSet> fonts(FcFontSort(config.get(), pattern.get(), FcFalse, nullptr, &result));
-  if (!fonts) return std::nullopt;
-  for (int i = 0; i < fonts->nfont; ++i) {
-    if (auto face = faceWith(fonts->fonts[i], c)) {
-      FcCharSet* chars = nullptr;
-      FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars);
-      found.emplace_back(*face, FcPtr<FcCharSet>(FcCharSetCopy(chars)));
-      return face;
-    }
-  }
-  return std::nullopt;
+  faces.reset(FcFontSort(config.get(), pattern.get(), FcFalse, nullptr, &result));
 }
 
 SystemFonts::SystemFonts() : impl_(std::make_unique<Impl>()) {}
@@ -81,12 +72,12 @@ std::optional<FontFile> SystemFonts::find(char32_t c) {
   Impl& s = *impl_;
   if (!s.loaded) {
     s.loaded = true;
-    s.config.reset(FcInitLoadConfigAndFonts());
+    s.load();
   }
-  if (!s.config) return std::nullopt;
-  for (const auto& [face, chars] : s.found)
-    if (FcCharSetHasChar(chars.get(), c)) return face;
-  return s.search(c);
+  if (!s.faces) return std::nullopt;
+  for (int i = 0; i < s.faces->nfont; ++i)
+    if (auto face = faceWith(s.faces->fonts[i], c)) return face;
+  return std::nullopt;
 }
 
 }  // namespace toolkit::driver
