@@ -49,10 +49,10 @@ Utf8Char decodeUtf8(std::string_view text) {
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;
   } else {
-    return {kReplacementCharacter, 1};
+    return {kReplacementCharacter, 1, false};
   }
   for (std::size_t i = 1; i <= trail; ++i) {
-    if (i >= text.size() || at(i) < low || at(i) > high) return {kReplacementCharacter, i};
+    if (i >= text.size() || at(i) < low || at(i) > high) return {kReplacementCharacter, i, false};
     c = (c << 6) | (at(i) & 0x3F);
     low = 0x80;
     high = 0xBF;
@@ -79,37 +79,9 @@ void appendUtf8(char32_t c, std::string& out) {
   }
 }
 
-char32_t shownCharacter(char32_t c) {
-  constexpr char32_t kControlPictures = 0x2400;
-  if (c < 0x20) return kControlPictures + c;
-  if (c == 0x7F) return kControlPictures + 0x21;  // SYMBOL FOR DELETE
-  return c;
-}
-
-std::size_t visiblePrefix(std::string_view text, float maxWidth, const AdvanceFn& advance) {
-  std::size_t end = 0;
-  float x = 0;
-  while (end < text.size() && x < maxWidth) {
-    const Utf8Char ch = decodeUtf8(text.substr(end));
-    x += advance(shownCharacter(ch.codepoint));
-    end += ch.length;
-  }
-  return end;
-}
-
-float lineWidth(std::string_view text, const AdvanceFn& advance) {
-  float width = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const Utf8Char ch = decodeUtf8(text.substr(at));
-    width += advance(shownCharacter(ch.codepoint));
-    at += ch.length;
-  }
-  return width;
-}
-
 void appendShown(std::string_view text, std::string& out) {
   for (std::size_t at = 0; at < text.size();) {
-    const Utf8Char ch = decodeUtf8(text.substr(at));
+    const Utf8Char ch = nextCharacter(text.substr(at));
     appendUtf8(shownCharacter(ch.codepoint), out);
     at += ch.length;
   }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 struct Utf8Char {
   char32_t codepoint = 0;  // kReplacementCharacter where the bytes are not UTF-8
   std::size_t length = 0;  // bytes taken, at least 1
+  bool valid = true;       // the bytes are UTF-8
 };
 
 // The first character of `text`, which must not be empty. Bytes that are not UTF-8 give one
@@ -31,17 +31,52 @@ void appendUtf8(char32_t c, std::string& out);
 
 // The character drawn for c: control characters U+0000-U+001F and U+007F as their pictures
 // U+2400-U+2421, so a line never breaks or loses a character; any other character as itself.
-char32_t shownCharacter(char32_t c);
+constexpr char32_t shownCharacter(char32_t c) {
+  constexpr char32_t kControlPictures = 0x2400;
+  if (c < 0x20) return kControlPictures + c;
+  if (c == 0x7F) return kControlPictures + 0x21;  // SYMBOL FOR DELETE
+  return c;
+}
 
-// Width of one shown character, in the caller's units.
-using AdvanceFn = std::function<float(char32_t shown)>;
+// decodeUtf8, with the common case inline.
+inline Utf8Char nextCharacter(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  return lead < 0x80 ? Utf8Char{lead, 1, true} : decodeUtf8(text);
+}
 
-// Byte length of the visible prefix of `text`: the whole characters that start left of
-// maxWidth when each advances the pen by advance(shownCharacter(c)). Zero when maxWidth <= 0.
-std::size_t visiblePrefix(std::string_view text, float maxWidth, const AdvanceFn& advance);
+struct VisiblePrefix {
+  std::size_t bytes = 0;  // of the whole characters that can be seen
+  bool shownAsIs = true;  // they are valid UTF-8 and each is its own shownCharacter
+};
+
+// The visible prefix of `text`: the whole characters that start left of maxWidth when each
+// advances the pen by advance(shownCharacter(c)) (a float, in the caller's units). Empty when
+// maxWidth <= 0.
+template <typename Advance>
+VisiblePrefix visiblePrefix(std::string_view text, float maxWidth, Advance&& advance) {
+  VisiblePrefix prefix;
+  float x = 0;
+  while (prefix.bytes < text.size() && x < maxWidth) {
+    const Utf8Char ch = nextCharacter(text.substr(prefix.bytes));
+    const char32_t shown = shownCharacter(ch.codepoint);
+    prefix.shownAsIs = prefix.shownAsIs && ch.valid && shown == ch.codepoint;
+    x += advance(shown);
+    prefix.bytes += ch.length;
+  }
+  return prefix;
+}
 
 // Width of all of `text` when each character advances the pen by advance(shownCharacter(c)).
-float lineWidth(std::string_view text, const AdvanceFn& advance);
+template <typename Advance>
+float lineWidth(std::string_view text, Advance&& advance) {
+  float width = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char ch = nextCharacter(text.substr(at));
+    width += advance(shownCharacter(ch.codepoint));
+    at += ch.length;
+  }
+  return width;
+}
 
 // Appends `text` as it is drawn: decoded by decodeUtf8, each character replaced by its
 // shownCharacter. The result is valid UTF-8 without control characters.

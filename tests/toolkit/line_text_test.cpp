@@ -21,6 +21,8 @@ struct DecodeCase {
   std::size_t length;
 };
 
+constexpr char32_t kBad = kReplacementCharacter;
+
 class Decode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Decode, GivesTheCharacterAndItsLength) {
@@ -28,9 +30,9 @@ TEST_P(Decode, GivesTheCharacterAndItsLength) {
   const Utf8Char ch = decodeUtf8(c.bytes);
   EXPECT_EQ(ch.codepoint, c.codepoint);
   EXPECT_EQ(ch.length, c.length);
+  EXPECT_EQ(ch.valid, c.codepoint != kBad || c.bytes.starts_with("\xEF\xBF\xBD"));
 }
 
-constexpr char32_t kBad = kReplacementCharacter;
 INSTANTIATE_TEST_SUITE_P(
     Utf8, Decode,
     ::testing::Values(DecodeCase{"Ascii", "ab", U'a', 1},
@@ -47,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"NeverALeadByte", "\xFF", kBad, 1},
                       DecodeCase{"TruncatedAtTheEnd", "\xE2\x82", kBad, 2},
                       DecodeCase{"TruncatedBeforeAscii", "\xF0\x9F\x98x", kBad, 3},
-                      DecodeCase{"LeadBeforeLead", "\xE2\xE2\x82\xAC", kBad, 1}),
+                      DecodeCase{"LeadBeforeLead", "\xE2\xE2\x82\xAC", kBad, 1},
+                      DecodeCase{"ReplacementCharacterItself", "\xEF\xBF\xBD", kBad, 3}),
     caseName<DecodeCase>);
 
 TEST(ShownCharacter, ControlCharactersBecomeTheirPictures) {
@@ -77,17 +80,20 @@ struct PrefixCase {
   std::string text;
   float maxWidth;
   std::size_t bytes;
+  bool shownAsIs = true;
 };
 
-class VisiblePrefix : public ::testing::TestWithParam<PrefixCase> {};
+class VisiblePrefixOf : public ::testing::TestWithParam<PrefixCase> {};
 
-TEST_P(VisiblePrefix, TakesTheWholeCharactersThatStartInside) {
+TEST_P(VisiblePrefixOf, TakesTheWholeCharactersThatStartInside) {
   const PrefixCase& c = GetParam();
-  EXPECT_EQ(visiblePrefix(c.text, c.maxWidth, testAdvance), c.bytes);
+  const VisiblePrefix prefix = visiblePrefix(c.text, c.maxWidth, testAdvance);
+  EXPECT_EQ(prefix.bytes, c.bytes);
+  EXPECT_EQ(prefix.shownAsIs, c.shownAsIs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Widths, VisiblePrefix,
+    Widths, VisiblePrefixOf,
     ::testing::Values(PrefixCase{"Empty", "", 10, 0}, PrefixCase{"FitsNothing", "abc", 0, 0},
                       PrefixCase{"NegativeWidth", "abc", -5, 0},
                       PrefixCase{"PartlyVisibleCharacterIsTaken", "abc", 0.5f, 1},
@@ -95,9 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PrefixCase{"AllFits", "abc", 100, 3},
                       PrefixCase{"TwoByteCharacter", "\xC3\xA9\xC3\xA9", 1.5f, 4},
                       PrefixCase{"FourByteCharacter", "a\xF0\x9F\x98\x80z", 1.5f, 5},
-                      PrefixCase{"ShownWidthOfALineFeed", "a\nbc", 4, 2},
-                      PrefixCase{"InvalidSubpartIsOneCharacter", "\xE2\x82xy", 1.5f, 3},
-                      PrefixCase{"TruncatedAtTheEnd", "ab\xF0\x9F\x98", 2.5f, 5}),
+                      PrefixCase{"ShownWidthOfALineFeed", "a\nbc", 4, 2, false},
+                      PrefixCase{"ControlCharacterPastTheEdge", "ab\n", 2, 2},
+                      PrefixCase{"InvalidSubpartIsOneCharacter", "\xE2\x82xy", 1.5f, 3, false},
+                      PrefixCase{"TruncatedAtTheEnd", "ab\xF0\x9F\x98", 2.5f, 5, false},
+                      PrefixCase{"ValidReplacementCharacter", "\xEF\xBF\xBD", 1, 3}),
     caseName<PrefixCase>);
 
 TEST(LineWidth, SumsTheShownAdvances) {

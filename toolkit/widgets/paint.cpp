@@ -48,9 +48,14 @@ void drawText(const Context& ctx, ImDrawList& drawList, Vec2 pos, float pixelSiz
     if (!drawable && inAtlasRange(c) && ctx.glyphRequests != nullptr) ctx.glyphRequests->missing(c);
     return glyphAdvance(*font, c) * scale;
   };
-  const float maxWidth = drawList.GetClipRectMax().x - pos.x;
-  std::string shown;
-  appendShown(text.substr(0, visiblePrefix(looked(text), maxWidth, advance)), shown);
+  const VisiblePrefix prefix =
+      visiblePrefix(looked(text), drawList.GetClipRectMax().x - pos.x, advance);
+  std::string_view shown = text.substr(0, prefix.bytes);
+  std::string converted;
+  if (!prefix.shownAsIs) {
+    appendShown(shown, converted);
+    shown = converted;
+  }
   drawList.AddText(font, pixelSize, toImVec2(pos), color, shown.data(),
                    shown.data() + shown.size());
 }
