@@ -11,9 +11,9 @@ bool isContinuation(char byte) {
 }
 
 // The last character boundary at or before `limit`, as decodeUtf8 walks `text` from its start.
-// Only continuation bytes ever end a character, so every other byte starts one: the walk need
-// only begin at the last such byte before the limit, and with the bytes past the limit at hand
-// the character there decodes as it does in the whole text.
+// A character's bytes after its first are all continuation bytes, so every other byte starts
+// one: the walk need only begin at the last such byte before the limit, and with the bytes past
+// the limit at hand the character there decodes as it does in the whole text.
 std::size_t characterEnd(std::string_view text, std::size_t limit) {
   if (limit >= text.size()) return text.size();
   for (std::size_t p = limit; p > 0 && limit - p < kMaxTrailBytes;) {

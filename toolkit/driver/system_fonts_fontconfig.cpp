@@ -11,7 +11,6 @@ namespace {
 struct FcDeleter {
   void operator()(FcConfig* p) const { FcConfigDestroy(p); }
   void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-  void operator()(FcCharSet* p) const { FcCharSetDestroy(p); }
   void operator()(FcFontSet* p) const { FcFontSetDestroy(p); }
 };
 template <typename T>
