@@ -35,10 +35,10 @@ class FallbackFont {
 
 // Adds the theme's regular font at `pixelSize` (physical pixels: the standard text size times the
 // content scale) with glyphs for Latin, Latin Extended, Greek, Cyrillic and general punctuation,
-// then each fallback font for its characters; any other character draws as the replacement glyph. The atlas borrows the font bytes, which the theme and the fallbacks keep
-// alive until the atlas is cleared; fallbacks must not change until it is built. A theme without
-// font bytes gets ImGui's built-in font. The caller builds the atlas (and, with a renderer, its
-// texture) afterwards.
+// then each fallback font for its characters; any other character draws as the replacement glyph.
+// The atlas borrows the font bytes, which the theme and the fallbacks keep alive until the atlas is
+// cleared; fallbacks must not change until it is built. A theme without font bytes gets ImGui's
+// built-in font. The caller builds the atlas (and, with a renderer, its texture) afterwards.
 void loadFonts(ImFontAtlas& atlas, const Theme& theme, float pixelSize,
                const std::vector<FallbackFont>& fallbacks = {});
 
