@@ -1,14 +1,12 @@
 #include "client/rows.h"
 
+#include "toolkit/line_text.h"
 #include "toolkit/widgets.h"
 
 namespace client {
 
 std::string rowText(const StoredMessage& message) {
-  std::string text;
-  text.reserve(message.sender().size() + 2 + message.content().size());
-  text.append(message.sender()).append(": ").append(message.content());
-  return text;
+  return toolkit::lineText({message.sender(), ": ", message.content()});
 }
 
 toolkit::Rgba rowColor(MState state) {

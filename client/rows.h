@@ -13,7 +13,9 @@
 
 namespace client {
 
-// The joined text of a row; its own copy, nothing refers into the store.
+// The joined text of a row, "sender: content", as far as a row can show it: cut to whole
+// characters within toolkit::kLineBytesLimit bytes, so a huge message is never copied whole.
+// Its own copy; nothing refers into the store.
 std::string rowText(const StoredMessage& message);
 toolkit::Rgba rowColor(MState state);
 

@@ -133,6 +133,16 @@ class ScriptedServer:
                 pass  # the client went away, or the test stopped the server
         threading.Thread(target=run, daemon=True).start()
         return lambda: sent[0]
+    def send_long_message(self, sender, length, fill=b"w"):
+        """Sends a chat message whose content is `fill` repeated to `length` bytes, streamed in
+        pieces so that the server never holds it whole."""
+        piece = fill * (1 << 20)
+        self.send(int32(S_MESSAGE) + string(sender) + int32(length))
+        view = memoryview(piece)
+        while length > 0:
+            step = min(length, len(piece))
+            self._client.sendall(view[:step])
+            length -= step
 
     def received(self):
         with self._lock:

@@ -8,7 +8,8 @@ import signal
 import time
 import unittest
 
-from harness import FRAMED, Client, Xvfb, chat_server, input_row_top, poll, scroll_thumb
+from harness import (FRAMED, Client, Xvfb, chat_server, input_row_top, list_rows, poll,
+                     scroll_thumb)
 
 c_login, c_message = chat_server.c_login, chat_server.c_message
 int32, string = chat_server.int32, chat_server.string
@@ -378,6 +379,66 @@ def wait_stalled(sent, quiet=1.0):
             return False
         return time.monotonic() - last[1] >= quiet
     poll("the flood to stall", probe)
+
+
+class RowDrawing(Scenario):
+    def rows_after_log_in(self, server, client, messages):
+        """Logs in, sends the messages from the server and waits for their white rows."""
+        self.log_in(server, client, "ana")
+        server.send(b"".join(s_message(sender, content) for sender, content in messages))
+        return client.wait_rows([WHITE] * len(messages))
+
+    def test_a_380_mb_message_is_drawn_and_the_window_stays_responsive(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        server.send(s_message("bo", "short"))
+        server.send_long_message("cy", 380 << 20, fill=b"x  ")  # sparse: no line mostly ink
+        trace = FIRST + (b"packet received: 1\n" + FIRST) * 2
+        client.wait_stdout(trace, timeout=180)
+        rows = client.wait_rows([WHITE, WHITE])
+        width = client.screenshot().width
+        self.assertGreater(rows[1].right, width - 30, rows)  # runs to the list's right edge
+        client.key("Tab")
+        self.send(server, client, "hi", c_login("ana") + c_message("hi", 0))
+        client.wait_rows([WHITE, WHITE, GREY])
+        client.close_window()
+        self.assert_closed_with(client, 0, trace)
+
+    def test_control_characters_keep_a_row_on_one_line(self):
+        server, client = self.start()
+        rows = self.rows_after_log_in(server, client, [
+            ("bo", "a\nb\tc\x01d\x7f"), ("bo", "next"), ("bo", "abcd"),
+            ("bo", "\x01\x02\x03\x04"), ("bo", "\ufdd0" * 4)])
+        # The text after the line feed stays on its row, each control character a visible
+        # symbol; nothing of a second line shows between rows (a band of ink a row, no more).
+        self.assertGreater(rows[0].right, rows[2].right + 20, rows)
+
+        def pictures_unlike_replacement_glyphs():
+            image = client.screenshot()
+            rows = list_rows(image)
+            return len(rows) == 5 and (image.crop(0, rows[3].top, image.width, rows[3].bottom).data
+                                       != image.crop(0, rows[4].top, image.width,
+                                                     rows[4].bottom).data)
+        poll("control characters drawn as their pictures", pictures_unlike_replacement_glyphs)
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0)
+
+    def test_characters_the_built_in_font_lacks_come_from_a_system_font(self):
+        server, client = self.start()
+        # U+FDD0 is a noncharacter: no font has it, so it draws as the replacement glyph.
+        self.rows_after_log_in(server, client, [("bo", "漢字漢字"), ("bo", "\ufdd0" * 4)])
+
+        def bands_differ():
+            image = client.screenshot()
+            rows = list_rows(image)
+            if len(rows) != 2:
+                return False
+            ink = [(r.bottom - r.top, r.right,
+                    image.crop(0, r.top, image.width, r.bottom).data) for r in rows]
+            return ink[0] != ink[1]
+        poll("the CJK row drawn unlike the replacement glyphs", bands_differ)
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0)
 
 
 if __name__ == "__main__":

@@ -111,7 +111,8 @@ float DesktopWindow::contentScale() const {
 }
 
 Context DesktopWindow::frameContext(const Theme& theme) const {
-  return Context{theme, settings_.variant(), contentScale()};
+  return Context{theme, settings_.variant(), contentScale(),
+                 session_ ? session_->glyphRequests() : nullptr};
 }
 
 void DesktopWindow::takeNewContent() {
@@ -150,6 +151,8 @@ void DesktopWindow::drawOneFrame() {
   if (content_) drawFrame(*content_, ctx);
   session_->renderFrame(ctx);
   glfwSwapBuffers(window_);
+  // Characters this frame drew without a glyph: once their fonts are in, draw them.
+  if (session_->loadRequestedGlyphs()) requestFrames();
 }
 
 }  // namespace toolkit::driver

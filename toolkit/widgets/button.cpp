@@ -35,7 +35,7 @@ void Button::draw(const Context& ctx) {
   const float px = ctx.size(SizeName::Text);
   const Vec2 text = measureText(text_, px);
   drawList.PushClipRect(min, max, true);
-  drawText(drawList, {rect_.x + (rect_.w - text.x) / 2, rect_.y + (rect_.h - text.y) / 2}, px,
+  drawText(ctx, drawList, {rect_.x + (rect_.w - text.x) / 2, rect_.y + (rect_.h - text.y) / 2}, px,
            toImU32(ctx.color(ColorName::Foreground)), text_);
   drawList.PopClipRect();
 
