@@ -47,11 +47,9 @@ namespace {
 // record of some tens of bytes for every 8-byte body, and a text cut short is padded up to 64 KiB.
 constexpr std::size_t kReadingBytesPerInputByte = 32;
 constexpr std::size_t kReadingSlack = 256 * 1024;
-// What drawing the list may cost. The drawing library reserves 4 vertices and 6 indices (92
-// bytes) for every byte of text it is handed, and a row hands it the whole row text, so a padded
-// 64 KiB text costs about 6 MB.
-constexpr std::size_t kDrawingBytesPerInputByte = 96;
-constexpr std::size_t kDrawingSlack = 8 * 1024 * 1024;
+// What drawing the list may cost, whatever the input: a row hands the drawing library only what
+// fits its width, so no text's length reaches a frame.
+constexpr std::size_t kDrawingBound = 1024 * 1024;
 // Frames drawn between arrivals in one input: enough to interleave drawing with the stream.
 constexpr int kMostFramesPerInput = 16;
 constexpr std::size_t kHeaderSize = 4;
@@ -327,6 +325,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runReader(plan, drawing);
   }
   checkHeap("reading", reading, kReadingBytesPerInputByte * size + kReadingSlack);
-  checkHeap("drawing", drawing, kDrawingBytesPerInputByte * size + kDrawingSlack);
+  checkHeap("drawing", drawing, kDrawingBound);
   return 0;
 }
