@@ -13,21 +13,4 @@ void submitMessage(ChatModel& model, toolkit::List& list, protocol::BufferedWrit
   entry.refresh();
 }
 
-void appendMessages(const PostToUi& postToUi, ChatModel& model, toolkit::List& list,
-                    Message message) {
-  postToUi([&model, &list, message = std::move(message)]() mutable {
-    appendMessage(model, std::move(message));
-    list.refresh();
-  });
-}
-
-void updateMessageState(const PostToUi& postToUi, ChatModel& model, toolkit::List& list,
-                        std::int32_t messageId, MState state) {
-  postToUi([&model, &list, messageId, state] {
-    if (const auto row = applyState(model, messageId, state)) {
-      list.refreshItem(static_cast<std::int64_t>(*row));
-    }
-  });
-}
-
 }  // namespace client

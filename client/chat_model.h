@@ -3,18 +3,20 @@
 // the model and to the writer that sends.
 //
 // Threads: a ChatModel is touched on the UI thread only. The reader task reaches it solely
-// through appendMessages and updateMessageState, which hand their whole work to the UI thread.
+// through appendMessages and updateMessageState (ui_hand_off.h), which hand their whole work to
+// the UI thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "client/message.h"
+#include "client/message_store.h"
 #include "protocol/buffered_writer.h"
 #include "toolkit/widgets.h"
 
@@ -23,7 +25,7 @@ namespace client {
 struct ChatModel {
   std::string userName;  // empty until the user has logged in
   // Store index = row index. Only grows; a stored message changes only its state.
-  std::vector<Message> store;
+  MessageStore store;
   // Position = message id, value = store index of the message sent with that id. Only grows.
   std::vector<std::int32_t> pendingIds;
 };
@@ -31,17 +33,17 @@ struct ChatModel {
 // Stores `content` from the current user name as pending and records its store index under the
 // next message id, which it returns. Ids and indices stay 32-bit signed as on the wire; 2^31
 // submissions are out of reach.
-inline std::int32_t recordSubmission(ChatModel& model, std::string content) {
+inline std::int32_t recordSubmission(ChatModel& model, std::string_view content) {
   const auto messageId = static_cast<std::int32_t>(model.pendingIds.size());
   const auto storeIndex = static_cast<std::int32_t>(model.store.size());
-  model.store.push_back(Message{model.userName, std::move(content), MStatePending});
+  model.store.append(StoredMessage::make(model.userName, content, MStatePending));
   model.pendingIds.push_back(storeIndex);
   return messageId;
 }
 
 // Appends a message that the server delivered, its state included.
-inline void appendMessage(ChatModel& model, Message message) {
-  model.store.push_back(std::move(message));
+inline void appendMessage(ChatModel& model, StoredMessage::Owner message) {
+  model.store.append(std::move(message));
 }
 
 // Gives the message sent with `messageId` the state and returns its store index, the row to
@@ -57,21 +59,10 @@ inline std::optional<std::size_t> applyState(ChatModel& model, std::int32_t mess
   return storeIndex;
 }
 
-// Queues work for the UI thread and returns at once (App::runOnUiThread in the program).
-using PostToUi = std::function<void(std::function<void()>)>;
-
 // The message entry's submit handler; UI thread. Stores and records the message before it is
 // written (a confirmation can only name an id already recorded), redraws the list, sends the
 // message with its id (written and flushed before this returns), then empties the entry.
 void submitMessage(ChatModel& model, toolkit::List& list, protocol::BufferedWriter& writer,
                    toolkit::Entry& entry, const std::string& text);
-
-// Called on the reader task. Each hands its whole work, the model change and the redraw, to the
-// UI thread; the work runs there in the order it was handed over. `model` and `list` must
-// outlive the queued work.
-void appendMessages(const PostToUi& postToUi, ChatModel& model, toolkit::List& list,
-                    Message message);
-void updateMessageState(const PostToUi& postToUi, ChatModel& model, toolkit::List& list,
-                        std::int32_t messageId, MState state);
 
 }  // namespace client

@@ -25,12 +25,11 @@ void handleMessage(ConnectionState& state) {
 
 void handleHistory(ConnectionState& state) {
   const std::int32_t count = protocol::ReadInt32(state.reader);
-  // Once a read has failed every further one fails at once: a huge count would otherwise append
-  // that many empty messages.
-  for (std::int32_t i = 0; i < count && !state.reader.failed(); ++i) {
-    Message message = readBody(state.reader);
-    if (state.reader.failed()) break;
-    state.appendMessages(std::move(message));
+  for (std::int32_t i = 0; i < count; ++i) {
+    handleMessage(state);
+    // Every read after a failed one fails at once: a huge count would otherwise append that many
+    // empty messages. The body the failure cut short is appended like a single message.
+    if (state.reader.failed()) return;
   }
 }
 

@@ -9,8 +9,8 @@ namespace client {
 
 // A chat message: sender, content; appended as confirmed.
 void handleMessage(ConnectionState& state);
-// A count, then that many chat-message bodies. Stops at the first read that fails: the body it
-// cut short is not appended, nor any after it.
+// A count, then that many chat-message bodies, each handled as a chat message. Stops after the
+// body in which a read failed: that body is appended with what came, no later one is read.
 void handleHistory(ConnectionState& state);
 // A message id, passed on unchanged; then its trace line unless shutdown has begun.
 void handleConfirmation(ConnectionState& state, const ReaderEnvironment& env);

@@ -12,9 +12,12 @@
 #include "client/chat_model.h"
 #include "client/connection_state.h"
 #include "client/forced_variant.h"
+#include "client/reader_source.h"
 #include "client/reader_task.h"
 #include "client/rows.h"
 #include "client/trace.h"
+#include "client/trace_output.h"
+#include "client/ui_hand_off.h"
 #include "client/views.h"
 #include "protocol/buffered_reader.h"
 #include "protocol/buffered_writer.h"
@@ -45,7 +48,6 @@ int main() {
   client::prepareStandardStreams();
 
   const std::unique_ptr<protocol::Connection> connection = connectOrExit();
-  protocol::BufferedReader reader(*connection);
   protocol::BufferedWriter writer(*connection);
   client::ChatModel model;
 
@@ -70,17 +72,19 @@ int main() {
       });
   const std::shared_ptr<toolkit::Widget> inputRow = client::newInputRow(messageEntry, updateButton);
 
-  const client::PostToUi postToUi = [&app](std::function<void()> work) {
-    app.runOnUiThread(std::move(work));
-  };
+  client::UiHandOff handOff(
+      [&app](std::function<void()> work) { app.runOnUiThread(std::move(work)); }, model, *list);
+  client::TraceOutput trace(client::writeStandardOutput);
+  // The buffered reader reads the connection through the source that hands over what the reader
+  // gathered before each read that may wait.
+  client::ReaderSource readerSource(*connection, handOff, trace);
+  protocol::BufferedReader reader(readerSource);
   client::ConnectionState state{
       reader,
-      [&postToUi, &model, &messageList = *list](std::int32_t messageId, client::MState newState) {
-        client::updateMessageState(postToUi, model, messageList, messageId, newState);
+      [&handOff](std::int32_t messageId, client::MState newState) {
+        client::updateMessageState(handOff, messageId, newState);
       },
-      [&postToUi, &model, &messageList = *list](client::Message message) {
-        client::appendMessages(postToUi, model, messageList, std::move(message));
-      },
+      [&handOff](client::Message message) { client::appendMessages(handOff, message); },
   };
 
   const auto userNameEntry = std::make_shared<toolkit::Entry>();
@@ -91,13 +95,15 @@ int main() {
   window.setContent(client::newLoginView(userNameEntry));
 
   std::atomic<bool> shutdownMark{false};
-  std::thread([&state, environment = client::processEnvironment(shutdownMark)] {
+  std::thread([&state, environment = client::processEnvironment(shutdownMark, trace)] {
     client::handleConnection(state, environment);
   }).detach();
 
   window.showAndRun();
 
   shutdownMark.store(true);
+  handOff.shutdown();  // a reader waiting for the UI thread goes on, to find the mark set
   connection->close();
+  trace.finish();  // the lines gathered before the mark; none after
   client::endProcess(0);
 }

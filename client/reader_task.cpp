@@ -52,11 +52,14 @@ void handleConnection(ConnectionState& state, const ReaderEnvironment& env) {
   }
 }
 
-ReaderEnvironment processEnvironment(const std::atomic<bool>& shutdownMark) {
+ReaderEnvironment processEnvironment(const std::atomic<bool>& shutdownMark, TraceOutput& trace) {
   return ReaderEnvironment{
       shutdownMark,
-      [](std::string_view line) { writeTraceLine(line); },
-      [](int status) { endProcess(status); },
+      [&trace](std::string_view line) { trace.add(line); },
+      [&trace](int status) {
+        trace.finish();
+        endProcess(status);
+      },
   };
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "client/connection_state.h"
+#include "client/trace_output.h"
 
 namespace client {
 
@@ -31,7 +32,8 @@ PacketOutcome handlePacket(ConnectionState& state, const ReaderEnvironment& env)
 // env.endProcess(1); returns after that (for tests) and on the quiet end after shutdown.
 void handleConnection(ConnectionState& state, const ReaderEnvironment& env);
 
-// The program's environment: trace lines to standard output, the real end of the process.
-ReaderEnvironment processEnvironment(const std::atomic<bool>& shutdownMark);
+// The program's environment: trace lines gathered into `trace`, and the real end of the
+// process, which first writes what is gathered. `trace` must outlive the task.
+ReaderEnvironment processEnvironment(const std::atomic<bool>& shutdownMark, TraceOutput& trace);
 
 }  // namespace client

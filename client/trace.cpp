@@ -9,13 +9,9 @@ namespace client {
 
 namespace {
 
-void writeLine(StandardStream stream, std::string_view line) {
-  std::string whole;
-  whole.reserve(line.size() + 1);
-  whole.append(line);
-  whole.push_back('\n');
-  const char* next = whole.data();
-  std::size_t left = whole.size();
+void writeAll(StandardStream stream, std::string_view bytes) {
+  const char* next = bytes.data();
+  std::size_t left = bytes.size();
   while (left > 0) {
     const std::ptrdiff_t n = writeSome(stream, next, left);
     if (n <= 0) return;  // nowhere to report it
@@ -24,7 +20,19 @@ void writeLine(StandardStream stream, std::string_view line) {
   }
 }
 
+void writeLine(StandardStream stream, std::string_view line) {
+  std::string whole;
+  whole.reserve(line.size() + 1);
+  whole.append(line);
+  whole.push_back('\n');
+  writeAll(stream, whole);
+}
+
 }  // namespace
+
+void writeStandardOutput(std::string_view bytes) {
+  writeAll(StandardStream::Output, bytes);
+}
 
 void writeTraceLine(std::string_view line) {
   writeLine(StandardStream::Output, line);

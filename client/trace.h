@@ -5,10 +5,11 @@
 
 namespace client {
 
-// `line` and a line feed to standard output in one unbuffered write, so lines from different
-// moments never mix and every line printed is out before the process ends. Errors are ignored.
+// `bytes` to standard output, unbuffered, in one write unless the system takes them in parts;
+// out before this returns. Errors are ignored.
+void writeStandardOutput(std::string_view bytes);
+// `line` and a line feed, in the same way, to standard output or standard error.
 void writeTraceLine(std::string_view line);
-// The same on standard error.
 void writeErrorLine(std::string_view line);
 // Ends the process at once with `status`, running no static destructors: the reader task may
 // still be using objects that start-up owns.

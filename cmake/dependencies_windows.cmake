@@ -1,36 +1,19 @@
-# The third-party libraries for the Windows build, from Debian source packages that
-# tools/fetch-windows-deps unpacks (and GLFW, which it builds) into TARNWICKE_WINDOWS_DEPS.
-# Defines the same targets as the native build: deps::imgui, deps::glfw, deps::opengl,
-# Threads::Threads, and IMGUI_BACKENDS_DIR; with tests, GoogleTest built from /usr/src.
-set(TARNWICKE_WINDOWS_DEPS "${PROJECT_SOURCE_DIR}/build/windows-deps"
-    CACHE PATH "Folder filled by tools/fetch-windows-deps")
-set(_deps "${TARNWICKE_WINDOWS_DEPS}")
-if(NOT EXISTS "${_deps}/imgui/imgui.cpp" OR NOT EXISTS "${_deps}/glfw/lib/libglfw3.a")
-  message(FATAL_ERROR "Windows dependencies missing in ${_deps}: run tools/fetch-windows-deps")
+# The Windows build's own libraries: GLFW, which tools/fetch-deps --windows builds from Debian's
+# source package into TARNWICKE_DEPS, and the system's OpenGL. Defines the same targets as the
+# native build (deps::glfw, deps::opengl, Threads::Threads); with tests, GoogleTest built from
+# /usr/src.
+set(_glfw "${TARNWICKE_DEPS}/glfw-windows")
+if(NOT EXISTS "${_glfw}/lib/libglfw3.a")
+  message(FATAL_ERROR "GLFW for Windows is missing in ${_glfw}: run tools/fetch-deps --windows")
 endif()
 
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 
-# Dear ImGui's core, compiled here as it comes (no warnings of ours on it).
-set(IMGUI_DIR "${_deps}/imgui")
-set(IMGUI_BACKENDS_DIR "${IMGUI_DIR}/backends")
-add_library(tarnwicke_imgui STATIC
-  "${IMGUI_DIR}/imgui.cpp"
-  "${IMGUI_DIR}/imgui_demo.cpp"
-  "${IMGUI_DIR}/imgui_draw.cpp"
-  "${IMGUI_DIR}/imgui_tables.cpp"
-  "${IMGUI_DIR}/imgui_widgets.cpp"
-)
-target_include_directories(tarnwicke_imgui SYSTEM PUBLIC "${IMGUI_DIR}" "${IMGUI_BACKENDS_DIR}")
-target_compile_options(tarnwicke_imgui PRIVATE -w)
-add_library(deps::imgui INTERFACE IMPORTED)
-target_link_libraries(deps::imgui INTERFACE tarnwicke_imgui)
-
 add_library(deps::glfw STATIC IMPORTED)
 set_target_properties(deps::glfw PROPERTIES
-  IMPORTED_LOCATION "${_deps}/glfw/lib/libglfw3.a"
-  INTERFACE_INCLUDE_DIRECTORIES "${_deps}/glfw/include"
+  IMPORTED_LOCATION "${_glfw}/lib/libglfw3.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${_glfw}/include"
   INTERFACE_LINK_LIBRARIES gdi32)
 
 add_library(deps::opengl INTERFACE IMPORTED)
@@ -52,4 +35,4 @@ if(TARNWICKE_BUILD_TESTS)
   file(WRITE "${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/gtest-config-version.cmake"
        "set(PACKAGE_VERSION 1.12.1)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
 endif()
-unset(_deps)
+unset(_glfw)

@@ -11,15 +11,15 @@ BufferedReader::BufferedReader(ByteSource& source, std::size_t size)
 IoResult BufferedReader::read(std::span<std::byte> out) {
   if (out.empty()) return {};
   if (begin_ == end_) {
+    if (!sourceFailure_.empty()) return {0, sourceFailure_};
     if (out.size() >= buffer_.size()) {
       // Nothing to gain from a copy through the buffer.
-      IoResult direct = source_.read(out);
-      if (!direct.ok()) direct.count = 0;
+      IoResult direct = readSource(out);
       direct.count = std::min(direct.count, out.size());
-      return remember(std::move(direct));
+      return direct;
     }
-    IoResult fill = source_.read(buffer_);
-    if (!fill.ok()) return remember({0, std::move(fill.error)});
+    IoResult fill = readSource(buffer_);
+    if (!fill.ok()) return fill;
     begin_ = 0;
     end_ = std::min(fill.count, buffer_.size());
   }
@@ -43,6 +43,14 @@ IoResult BufferedReader::readExactly(std::span<std::byte> out) {
     return remember({got, std::move(error)});
   }
   return {got, {}};
+}
+
+IoResult BufferedReader::readSource(std::span<std::byte> out) {
+  IoResult result = source_.read(out);
+  if (result.ok()) return result;
+  result.count = 0;
+  sourceFailure_ = result.error;
+  return remember(std::move(result));
 }
 
 IoResult BufferedReader::remember(IoResult result) {

@@ -24,8 +24,8 @@ class Settings {
 class Window {
  public:
   virtual ~Window() = default;
-  // Replaces the content, which fills the window; the window grows to fit its minimum size.
-  // A focused widget that leaves the window loses the focus.
+  // Replaces the content, which fills the window; the window grows to fit its minimum size and
+  // cannot be made smaller than it. A focused widget that leaves the window loses the focus.
   virtual void setContent(std::shared_ptr<Widget> content) = 0;
   // Shows the window and runs the event loop on the main thread. Returns as soon as the loop
   // ends, when the window is closed or the console asks the process to quit (interrupt, close,

@@ -19,15 +19,16 @@ constexpr Rgba rgb8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t
           static_cast<std::uint16_t>(b * 257), static_cast<std::uint16_t>(a * 257)};
 }
 
-constexpr std::size_t kColorCount = static_cast<std::size_t>(ColorName::Separator) + 1;
+constexpr std::size_t kColorCount = static_cast<std::size_t>(ColorName::Border) + 1;
 using Palette = std::array<Rgba, kColorCount>;
 
 // In ColorName order. The dark palette keeps every highlight below level 150 so that text of
-// grey 150 stays the brightest thing in a row.
+// grey 150 stays the brightest thing in a row. Outlines and the scroll bar's thumb stand out by
+// 3:1 at least from what they border, the placeholder by 4.5:1 from the entry (WCAG contrast).
 constexpr Palette kDark = {
     rgb8(30, 31, 34),         // Background
     rgb8(230, 230, 230),      // Foreground
-    rgb8(120, 120, 124),      // Placeholder
+    rgb8(152, 152, 158),      // Placeholder
     rgb8(44, 45, 50),         // InputBackground
     rgb8(58, 60, 66),         // Button
     rgb8(72, 74, 82),         // ButtonHovered
@@ -35,14 +36,15 @@ constexpr Palette kDark = {
     rgb8(255, 255, 255, 16),  // Hover
     rgb8(38, 70, 112),        // Selection
     rgb8(74, 128, 204),       // Focus
-    rgb8(84, 86, 92),         // ScrollBar
+    rgb8(118, 120, 128),      // ScrollBar
     rgb8(56, 58, 62),         // Separator
+    rgb8(120, 122, 130),      // Border
 };
 
 constexpr Palette kLight = {
     rgb8(246, 246, 246),  // Background
     rgb8(24, 24, 24),     // Foreground
-    rgb8(140, 140, 140),  // Placeholder
+    rgb8(112, 112, 116),  // Placeholder
     rgb8(255, 255, 255),  // InputBackground
     rgb8(226, 226, 230),  // Button
     rgb8(212, 212, 218),  // ButtonHovered
@@ -50,8 +52,9 @@ constexpr Palette kLight = {
     rgb8(0, 0, 0, 14),    // Hover
     rgb8(176, 204, 240),  // Selection
     rgb8(52, 112, 212),   // Focus
-    rgb8(176, 176, 182),  // ScrollBar
+    rgb8(136, 136, 140),  // ScrollBar
     rgb8(214, 214, 214),  // Separator
+    rgb8(128, 128, 134),  // Border
 };
 
 class DefaultTheme final : public Theme {

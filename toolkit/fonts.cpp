@@ -1,8 +1,8 @@
 #include "toolkit/fonts.h"
 
-#include <imgui.h>
-
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace toolkit {
 namespace {
@@ -19,22 +19,62 @@ constexpr ImWchar kGlyphRanges[] = {
     0,
 };
 
+bool fitsInt(std::size_t size) {
+  return size > 0 && size <= static_cast<std::size_t>(std::numeric_limits<int>::max());
+}
+
+// ImGui's signature is not const-correct; with FontDataOwnedByAtlas false it only reads.
+void* borrowed(const std::byte* data) {
+  return const_cast<std::byte*>(data);
+}
+
 }  // namespace
 
-void loadFonts(ImFontAtlas& atlas, const Theme& theme, float pixelSize) {
-  const Resource font = theme.Font(TextStyle{});
-  if (font.content.empty() || font.content.size() > std::numeric_limits<int>::max()) {
-    ImFontConfig config;
-    config.SizePixels = pixelSize;
-    atlas.AddFontDefault(&config);
-    return;
+void FallbackFont::add(char32_t c) {
+  const auto at = std::lower_bound(chars_.begin(), chars_.end(), c);
+  if (at != chars_.end() && *at == c) return;
+  chars_.insert(at, c);
+  ranges_.clear();
+  for (std::size_t i = 0; i < chars_.size();) {
+    std::size_t j = i;
+    while (j + 1 < chars_.size() && chars_[j + 1] == chars_[j] + 1) ++j;
+    ranges_.push_back(static_cast<ImWchar>(chars_[i]));
+    ranges_.push_back(static_cast<ImWchar>(chars_[j]));
+    i = j + 1;
   }
+  ranges_.push_back(0);
+}
+
+void loadFonts(ImFontAtlas& atlas, const Theme& theme, float pixelSize,
+               const std::vector<FallbackFont>& fallbacks) {
+  const Resource font = theme.Font(TextStyle{});
   ImFontConfig config;
-  config.FontDataOwnedByAtlas = false;  // the theme owns the bytes
-  // ImGui's signature is not const-correct; with FontDataOwnedByAtlas false it only reads.
-  void* data = const_cast<std::byte*>(font.content.data());
-  atlas.AddFontFromMemoryTTF(data, static_cast<int>(font.content.size()), pixelSize, &config,
-                             kGlyphRanges);
+  config.SizePixels = pixelSize;
+  if (!fitsInt(font.content.size())) {
+    atlas.AddFontDefault(&config);
+  } else {
+    config.FontDataOwnedByAtlas = false;  // the theme owns the bytes
+    atlas.AddFontFromMemoryTTF(borrowed(font.content.data()), static_cast<int>(font.content.size()),
+                               pixelSize, &config, kGlyphRanges);
+  }
+  for (const FallbackFont& fallback : fallbacks) {
+    if (fallback.ranges() == nullptr || !fitsInt(fallback.data().size())) continue;
+    ImFontConfig merged;
+    merged.MergeMode = true;
+    merged.FontDataOwnedByAtlas = false;  // the fallback owns the bytes
+    merged.FontNo = fallback.index();
+    atlas.AddFontFromMemoryTTF(borrowed(fallback.data().data()),
+                               static_cast<int>(fallback.data().size()), pixelSize, &merged,
+                               fallback.ranges());
+  }
+}
+
+void GlyphRequests::missing(char32_t c) {
+  if (seen_.insert(c).second) pending_.push_back(c);
+}
+
+std::vector<char32_t> GlyphRequests::take() {
+  return std::exchange(pending_, {});
 }
 
 }  // namespace toolkit

@@ -37,8 +37,8 @@ void applyColors(ImGuiStyle& style, const Context& ctx) {
   for (ImGuiCol slot :
        {ImGuiCol_ScrollbarGrab, ImGuiCol_ScrollbarGrabHovered, ImGuiCol_ScrollbarGrabActive})
     setColor(style, slot, c(ColorName::ScrollBar));
-  for (ImGuiCol slot : {ImGuiCol_Separator, ImGuiCol_Border})
-    setColor(style, slot, c(ColorName::Separator));
+  setColor(style, ImGuiCol_Separator, c(ColorName::Separator));
+  setColor(style, ImGuiCol_Border, c(ColorName::Border));
 }
 
 }  // namespace
@@ -54,13 +54,14 @@ void applyTheme(ImGuiStyle& style, const Context& ctx) {
   const float inner = ctx.size(SizeName::InnerPadding);
   style.FramePadding = {inner, inner};
   style.ScrollbarSize = ctx.size(SizeName::ScrollBar);
-  // Widgets place themselves; ImGui adds no spacing, padding, borders or rounding of its own.
+  // Widgets place themselves; ImGui adds no spacing, padding, borders or rounding of its own,
+  // except the outline that shows where an entry is.
   style.WindowPadding = {0, 0};
   style.ItemSpacing = {0, 0};
   style.ItemInnerSpacing = {0, 0};
   style.WindowBorderSize = 0;
   style.WindowRounding = 0;
-  style.FrameBorderSize = 0;
+  style.FrameBorderSize = ctx.scale;
   style.FrameRounding = 2 * ctx.scale;
 }
 

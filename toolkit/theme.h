@@ -38,8 +38,9 @@ enum class ColorName {
   Hover,      // a row under the pointer
   Selection,  // selected row, selected text
   Focus,      // a focused entry's border
-  ScrollBar,
+  ScrollBar,  // the scroll bar's thumb
   Separator,
+  Border,  // the outline of entries and buttons
 };
 
 enum class IconName { Cancel, Confirm };

@@ -6,6 +6,8 @@
 
 namespace toolkit {
 
+class GlyphRequests;
+
 struct Vec2 {
   float x = 0, y = 0;
 };
@@ -16,11 +18,13 @@ struct Rect {
 };
 
 // What measuring and drawing look up: the installed theme, the variant colours are looked up
-// with, and the window's content scale.
+// with, and the window's content scale; and where drawing reports characters without a glyph
+// (none: not reported).
 struct Context {
   const Theme& theme;
   ThemeVariant variant = kVariantDark;
   float scale = 1;
+  GlyphRequests* glyphRequests = nullptr;
 
   float size(SizeName name) const { return theme.Size(name) * scale; }
   Rgba color(ColorName name) const { return theme.Color(name, variant); }

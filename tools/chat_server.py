@@ -119,6 +119,32 @@ class ScriptedServer:
         self.wait_client()
         self._client.sendall(data)
 
+    def send_in_background(self, data, piece=1 << 16):
+        """Sends `data` from a thread of its own, a piece at a time, until all is gone or the
+        connection ends; gives a function that tells how many bytes have gone so far."""
+        self.wait_client()
+        client, sent = self._client, [0]
+
+        def run():
+            view = memoryview(data)
+            try:
+                while sent[0] < len(view):
+                    sent[0] += client.send(view[sent[0]:sent[0] + piece])
+            except OSError:
+                pass  # the client went away, or the test stopped the server
+        threading.Thread(target=run, daemon=True).start()
+        return lambda: sent[0]
+    def send_long_message(self, sender, length, fill=b"w"):
+        """Sends a chat message whose content is `fill` repeated to `length` bytes, streamed in
+        pieces so that the server never holds it whole."""
+        piece = fill * (1 << 20)
+        self.send(int32(S_MESSAGE) + string(sender) + int32(length))
+        view = memoryview(piece)
+        while length > 0:
+            step = min(length, len(piece))
+            self._client.sendall(view[:step])
+            length -= step
+
     def received(self):
         with self._lock:
             return bytes(self._received)

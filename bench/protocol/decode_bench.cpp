@@ -5,27 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/memory_source.h"
 #include "protocol/buffered_reader.h"
 #include "protocol/protocol.h"
 
 namespace {
 
-// Serves a byte vector as a stream, as the connection would hand over what has arrived.
-class MemorySource : public protocol::ByteSource {
- public:
-  explicit MemorySource(const std::vector<std::byte>& bytes) : bytes_(bytes) {}
-  protocol::IoResult read(std::span<std::byte> out) override {
-    if (at_ == bytes_.size()) return {0, protocol::kEof};
-    const std::size_t n = std::min(out.size(), bytes_.size() - at_);
-    std::memcpy(out.data(), bytes_.data() + at_, n);
-    at_ += n;
-    return {n, {}};
-  }
-
- private:
-  const std::vector<std::byte>& bytes_;
-  std::size_t at_ = 0;
-};
+using bench::MemorySource;
 
 constexpr std::size_t kBodies = 10'000;
 

@@ -8,6 +8,7 @@
 
 #include "toolkit/fonts.h"
 #include "toolkit/frame.h"
+#include "toolkit/line_text.h"
 #include "toolkit/widgets.h"
 
 namespace toolkit {
@@ -63,6 +64,26 @@ void BM_ChatFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChatFrame)->Arg(10)->Arg(100)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// One visible row whose content is state.range(0) bytes long, filled anew each frame as a
+// whole-list refresh does when a message arrives. Goal: 300 MB costs at most 1.2 times 100 bytes.
+void BM_LongRowFrame(benchmark::State& state) {
+  Ui ui;
+  const std::string content(static_cast<std::size_t>(state.range(0)), 'w');
+  auto list = std::make_shared<List>(
+      [] { return std::int64_t{1}; },
+      [] { return std::make_shared<Padded>(std::make_shared<CanvasText>("", Rgba::white(), 16)); },
+      [&content](std::int64_t, Widget& row) {
+        auto& text = static_cast<CanvasText&>(*static_cast<Padded&>(row).child());
+        text.setText(lineText({"kel: ", content}));
+      });
+  ui.frame(*list);
+  for (auto _ : state) {
+    list->refresh();
+    ui.frame(*list);
+  }
+}
+BENCHMARK(BM_LongRowFrame)->Arg(100)->Arg(1 << 20)->Arg(300 << 20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace toolkit

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace client {
 namespace {
 
-Message received(std::string sender, std::string content) {
-  return Message{std::move(sender), std::move(content), MStateConfirmed};
+StoredMessage::Owner received(std::string_view sender, std::string_view content) {
+  return StoredMessage::make(sender, content, MStateConfirmed);
 }
 
 ChatModel withUser(std::string userName) {
@@ -21,10 +22,10 @@ ChatModel withUser(std::string userName) {
   return model;
 }
 
-void expectMessage(const Message& m, const std::string& sender, const std::string& content,
+void expectMessage(const StoredMessage& m, std::string_view sender, std::string_view content,
                    MState state) {
-  EXPECT_EQ(m.sender, sender);
-  EXPECT_EQ(m.content, content);
+  EXPECT_EQ(m.sender(), sender);
+  EXPECT_EQ(m.content(), content);
   EXPECT_EQ(m.state, state);
 }
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "toolkit/widgets.h"
 
@@ -42,6 +42,12 @@ class FakeSettings final : public toolkit::Settings {
   std::shared_ptr<const toolkit::Theme> theme_;
 };
 
+MessageStore storeOf(std::initializer_list<Message> messages) {
+  MessageStore store;
+  for (const Message& m : messages) store.append(StoredMessage::make(m.sender, m.content, m.state));
+  return store;
+}
+
 CanvasText& rowText(toolkit::Widget& row) {
   auto& padded = dynamic_cast<toolkit::Padded&>(row);
   return dynamic_cast<CanvasText&>(*padded.child());
@@ -65,7 +71,7 @@ class UpdateMessageRow : public ::testing::Test {
  protected:
   UpdateMessageRow() { settings.setTheme(std::make_shared<SizedTheme>(16)); }
   FakeSettings settings;
-  std::vector<Message> store;
+  MessageStore store;
   std::shared_ptr<toolkit::Widget> row = newMessageRow(settings);
 };
 
@@ -79,7 +85,7 @@ struct RowCase {
 class RowContent : public UpdateMessageRow, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(RowContent, ShowsSenderColonContentInTheStatesColour) {
-  store = {Message{"other", "row", MStateConfirmed}, GetParam().message};
+  store = storeOf({Message{"other", "row", MStateConfirmed}, GetParam().message});
   updateMessageRow(store, 1, *row);
   EXPECT_EQ(rowText(*row).text(), GetParam().text);
   EXPECT_EQ(rowText(*row).color(), GetParam().color);
@@ -104,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RowCase>& param) { return std::string(param.param.name); });
 
 TEST_F(UpdateMessageRow, AReusedRowShowsItsLatestIndex) {
-  store = {{"a", "first", MStatePending}, {"b", "second", MStateConfirmed}};
+  store = storeOf({{"a", "first", MStatePending}, {"b", "second", MStateConfirmed}});
   updateMessageRow(store, 0, *row);
   updateMessageRow(store, 1, *row);
   EXPECT_EQ(rowText(*row).text(), "b: second");
@@ -115,7 +121,7 @@ TEST_F(UpdateMessageRow, AReusedRowShowsItsLatestIndex) {
 }
 
 TEST_F(UpdateMessageRow, AnIndexOutsideTheStoreLeavesTheRowAsItIs) {
-  store = {{"a", "kept", MStatePending}};
+  store = storeOf({{"a", "kept", MStatePending}});
   updateMessageRow(store, 0, *row);
   for (const std::int64_t index :
        {std::int64_t{1}, std::int64_t{2}, std::int64_t{-1},
@@ -124,13 +130,13 @@ TEST_F(UpdateMessageRow, AnIndexOutsideTheStoreLeavesTheRowAsItIs) {
     EXPECT_EQ(rowText(*row).text(), "a: kept") << index;
     EXPECT_EQ(rowText(*row).color(), kGrey150) << index;
   }
-  std::vector<Message> empty;
+  const MessageStore empty;
   updateMessageRow(empty, 0, *row);
   EXPECT_EQ(rowText(*row).text(), "a: kept");
 }
 
 TEST_F(UpdateMessageRow, ARowOfAnotherShapeIsLeftAlone) {
-  store = {{"a", "b", MStatePending}};
+  store = storeOf({{"a", "b", MStatePending}});
   CanvasText bare("untouched", Rgba::white(), 16);
   updateMessageRow(store, 0, bare);
   EXPECT_EQ(bare.text(), "untouched");
@@ -145,9 +151,9 @@ TEST_F(UpdateMessageRow, ARowOfAnotherShapeIsLeftAlone) {
 }
 
 TEST(MessageCount, IsTheNumberOfStoredMessages) {
-  std::vector<Message> store;
+  MessageStore store;
   EXPECT_EQ(messageCount(store), 0);
-  store.resize(3);
+  store = storeOf({{}, {}, {}});
   EXPECT_EQ(messageCount(store), 3);
 }
 

@@ -10,6 +10,7 @@
 
 #include "client/chat_model.h"
 #include "client/rows.h"
+#include "client/ui_hand_off.h"
 #include "protocol/buffered_writer.h"
 #include "toolkit/theme.h"
 #include "toolkit/widgets.h"
@@ -47,7 +48,9 @@ class Sending : public ::testing::Test {
   }
 
   void submit(const std::string& text) { submitMessage(model, list, writer, entry, text); }
+  // The reader hands over what it gathered, then the UI thread runs everything queued.
   void runQueued() {
+    handOff.send();
     while (!queue.empty()) {
       auto work = std::move(queue.front());
       queue.pop_front();
@@ -72,6 +75,7 @@ class Sending : public ::testing::Test {
   toolkit::Entry entry;
   std::deque<std::function<void()>> queue;
   PostToUi postToUi = [this](std::function<void()> work) { queue.push_back(std::move(work)); };
+  UiHandOff handOff{postToUi, model, list};
 };
 
 TEST_F(Sending, FirstMessageIsStoredAndRecordedBeforeItIsWrittenInOneFlush) {
@@ -80,8 +84,8 @@ TEST_F(Sending, FirstMessageIsStoredAndRecordedBeforeItIsWrittenInOneFlush) {
   EXPECT_EQ(sink.storeSizes, std::vector<std::size_t>{1});
   EXPECT_EQ(sink.pendingSizes, std::vector<std::size_t>{1});
   ASSERT_EQ(model.store.size(), 1u);
-  EXPECT_EQ(model.store[0].sender, "ana");
-  EXPECT_EQ(model.store[0].content, "hi");
+  EXPECT_EQ(model.store[0].sender(), "ana");
+  EXPECT_EQ(model.store[0].content(), "hi");
   EXPECT_EQ(model.store[0].state, MStatePending);
   EXPECT_EQ(entry.text(), "");
 }
@@ -91,20 +95,20 @@ TEST_F(Sending, TextIsCountedInBytesAndEmptyTextIsSentToo) {
   submit("");
   EXPECT_EQ(sink.received, bytes({2, 0, 0, 0, 2, 0, 0, 0, 0xC3, 0xA9, 0, 0, 0, 0,  //
                                   2, 0, 0, 0, 0, 0, 0, 0, 1,    0,    0, 0}));
-  EXPECT_EQ(model.store[1].content, "");
+  EXPECT_EQ(model.store[1].content(), "");
   EXPECT_EQ(entry.text(), "");
 }
 
 TEST_F(Sending, AMessageReceivedBetweenTwoSendsTakesNoId) {
   submit("A");
-  appendMessages(postToUi, model, list, Message{"bo", "B", MStateConfirmed});
+  appendMessages(handOff, Message{"bo", "B", MStateConfirmed});
   runQueued();
   sink.received.clear();
   submit("C");
   EXPECT_EQ(sink.received, bytes({2, 0, 0, 0, 1, 0, 0, 0, 'C', 1, 0, 0, 0}));
   EXPECT_EQ(model.pendingIds, (std::vector<std::int32_t>{0, 2}));
 
-  updateMessageState(postToUi, model, list, 1, MStateConfirmed);
+  updateMessageState(handOff, 1, MStateConfirmed);
   runQueued();
   EXPECT_EQ(model.store[0].state, MStatePending);
   EXPECT_EQ(model.store[2].state, MStateConfirmed);
@@ -112,16 +116,18 @@ TEST_F(Sending, AMessageReceivedBetweenTwoSendsTakesNoId) {
 
 TEST_F(Sending, ReaderCallbacksChangeNothingUntilTheUiThreadRunsTheirWork) {
   submit("A");
-  appendMessages(postToUi, model, list, Message{"bo", "B", MStateConfirmed});
-  updateMessageState(postToUi, model, list, 0, MStateConfirmed);
+  appendMessages(handOff, Message{"bo", "B", MStateConfirmed});
+  updateMessageState(handOff, 0, MStateConfirmed);
+  EXPECT_TRUE(queue.empty()) << "gathered until the reader hands them over";
+  handOff.send();
   EXPECT_EQ(model.store.size(), 1u);
   EXPECT_EQ(model.store[0].state, MStatePending);
-  ASSERT_EQ(queue.size(), 2u);
+  ASSERT_EQ(queue.size(), 1u) << "one batch";
 
   runQueued();  // in the order handed over
   ASSERT_EQ(model.store.size(), 2u);
-  EXPECT_EQ(model.store[1].sender, "bo");
-  EXPECT_EQ(model.store[1].content, "B");
+  EXPECT_EQ(model.store[1].sender(), "bo");
+  EXPECT_EQ(model.store[1].content(), "B");
   EXPECT_EQ(model.store[1].state, MStateConfirmed);
   EXPECT_EQ(model.store[0].state, MStateConfirmed);
 }
@@ -131,7 +137,7 @@ TEST_F(Sending, AConfirmationOutsideThePendingListChangesAndRefillsNothing) {
   layOut();
   filled.clear();
   for (const std::int32_t id : {1, -1, 1000}) {
-    updateMessageState(postToUi, model, list, id, MStateConfirmed);
+    updateMessageState(handOff, id, MStateConfirmed);
   }
   runQueued();
   EXPECT_EQ(model.store.size(), 1u);
@@ -141,12 +147,12 @@ TEST_F(Sending, AConfirmationOutsideThePendingListChangesAndRefillsNothing) {
 
 TEST_F(Sending, AConfirmationRefillsTheRowAtItsStoreIndexNotItsId) {
   submit("A");
-  appendMessages(postToUi, model, list, Message{"bo", "B", MStateConfirmed});
+  appendMessages(handOff, Message{"bo", "B", MStateConfirmed});
   runQueued();
   submit("C");
   layOut();
   filled.clear();
-  updateMessageState(postToUi, model, list, 1, MStateConfirmed);
+  updateMessageState(handOff, 1, MStateConfirmed);
   EXPECT_TRUE(filled.empty());  // nothing until the UI thread runs it
   runQueued();
   EXPECT_EQ(filled, std::vector<std::int64_t>{2});
@@ -156,7 +162,7 @@ TEST_F(Sending, SubmittingAndReceivingRefillTheWholeList) {
   submit("A");
   layOut();
   filled.clear();
-  appendMessages(postToUi, model, list, Message{"bo", "B", MStateConfirmed});
+  appendMessages(handOff, Message{"bo", "B", MStateConfirmed});
   runQueued();
   layOut();
   EXPECT_EQ(filled, (std::vector<std::int64_t>{0, 1}));  // the rows already shown too

@@ -4,13 +4,14 @@
 usage: gui_smoke_test.py DEMO WM_CLOSE
 
 The demo is a window with a label and an entry that prints "submitted: TEXT" for each Enter and
-"closed" once its loop returns. Checked: typed text arrives; new, larger content grows the window;
-a WM_DELETE_WINDOW message ends the program with status 0; so does each console quit signal; at
-twice the display's DPI the window opens at twice the size; without a display the program says
-so and ends with status 1.
+"closed" once its loop returns. Checked: typed text arrives; the window's minimum size is its
+content's, and new, larger content grows a window at the old minimum; a WM_DELETE_WINDOW message
+ends the program with status 0; so does each console quit signal; at twice the display's DPI the
+window opens at twice the size; without a display the program says so and ends with status 1.
 """
 import os
 import queue
+import re
 import signal
 import subprocess
 import sys
@@ -86,6 +87,23 @@ def window_size(window):
     return int(size["WIDTH"]), int(size["HEIGHT"])
 
 
+def minimum_size(window):
+    """The minimum size in the window's WM_NORMAL_HINTS, as (width, height)."""
+    hints = subprocess.run(["xprop", "-id", window, "WM_NORMAL_HINTS"], capture_output=True,
+                           text=True, check=True).stdout
+    found = re.search(r"program specified minimum size: (\d+) by (\d+)", hints)
+    if not found:
+        raise AssertionError(f"no minimum size in {hints!r}")
+    return int(found[1]), int(found[2])
+
+
+def shrink_to_minimum(window):
+    """Makes the window as small as its size hints allow, as a user would."""
+    smallest = minimum_size(window)
+    xdotool("windowsize", window, *map(str, smallest))
+    poll(lambda: window_size(window) == smallest, f"window at its minimum size {smallest}")
+
+
 def click_entry(window):
     # The entry is the bottom row of the window, which is at its content's minimum size.
     width, height = window_size(window)
@@ -112,12 +130,16 @@ def typed_text_arrives_and_window_close_ends(demo_path, wm_close):
     demo = Demo(demo_path)
     demo.expect_line("ready")
     window = demo.window()
+    shrink_to_minimum(window)
     for text in ["hello world", "second line 2"]:
         submit(demo, window, text)
     before = window_size(window)
     submit(demo, window, "grow")
     poll(lambda: all(a > b for a, b in zip(window_size(window), before)),
          f"window stayed near {before} after larger content")
+    if window_size(window) != minimum_size(window):
+        raise AssertionError(f"window {window_size(window)} grew past its new minimum "
+                             f"{minimum_size(window)}")
     submit(demo, window, "in the new view")
     subprocess.run([wm_close, window], check=True)
     demo.expect_clean_end()

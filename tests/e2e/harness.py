@@ -5,6 +5,7 @@ synchronise. Everything started here is stopped here, by its own process handle.
 """
 
 import os
+import re
 import select
 import signal
 import subprocess
@@ -23,7 +24,8 @@ FRAMED = os.environ.get("TARNWICKE_E2E_FRAMED") == "1"
 POLL = 0.05
 
 # Spare keycodes on Xvfb's default map, given characters the map lacks.
-EXTRA_KEYS = ["keycode 93 = eacute Eacute", "keycode 97 = odiaeresis Odiaeresis"]
+EXTRA_KEYS = ["keycode 93 = eacute Eacute", "keycode 97 = odiaeresis Odiaeresis",
+              "keycode 120 = U1F600", "keycode 132 = UE000"]  # an emoji, a private-use character
 
 
 def poll(what, probe, timeout=DEADLINE):
@@ -43,6 +45,7 @@ class Xvfb:
     the extra keys mapped once no client is connected."""
 
     def __init__(self):
+        self.clipboard = None
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1280x1024x24",
@@ -69,7 +72,30 @@ class Xvfb:
         return subprocess.run(args, env=self.env, check=True, capture_output=True,
                               input=stdin).stdout
 
+    def set_clipboard(self, text):
+        """Makes `text` the CLIPBOARD selection, as UTF-8, and waits until it is served; an xclip
+        of our own serves it until the clipboard is set again or the display stops."""
+        self._stop_clipboard()
+        data = text.encode()
+        self.clipboard = subprocess.Popen(
+            ["xclip", "-quiet", "-selection", "clipboard", "-target", "UTF8_STRING"],
+            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            env=self.env)
+        self.clipboard.stdin.write(data)
+        self.clipboard.stdin.close()
+
+        def served():
+            return subprocess.run(["xclip", "-o", "-selection", "clipboard", "-target",
+                                   "UTF8_STRING"], env=self.env, capture_output=True).stdout
+        poll("the clipboard", lambda: served() == data)
+
+    def _stop_clipboard(self):
+        if self.clipboard is not None and self.clipboard.poll() is None:
+            self.clipboard.kill()
+            self.clipboard.wait()
+
     def stop(self):
+        self._stop_clipboard()
         if self.proc.poll() is None:
             self.proc.terminate()
             try:
@@ -127,7 +153,6 @@ class TextRow:
 
 
 def _differs(a, b):
-    # The entry's box is only a few levels off the window's background in the dark palette.
     return max(abs(a[0] - b[0]), abs(a[1] - b[1]), abs(a[2] - b[2])) > 6
 
 
@@ -162,6 +187,21 @@ def list_rows(image):
     if top is not None:
         rows.append(TextRow(top, y, right, brightest))
     return rows
+
+
+def scroll_thumb(image, bottom, bar_width=12):
+    """The scroll bar's thumb in the lines [0, bottom) of a list that spans the image's width:
+    (top, end) of the longest run of pixels off the background in the bar's middle column."""
+    x, background = image.width - bar_width // 2, image.pixel(0, bottom // 2)
+    best, start = (0, 0), None
+    for y in range(bottom + 1):
+        inked = y < bottom and _differs(image.pixel(x, y), background)
+        if inked and start is None:
+            start = y
+        elif not inked and start is not None:
+            best = max(best, (start, y), key=lambda run: run[1] - run[0])
+            start = None
+    return best
 
 
 def client_area(image):
@@ -272,6 +312,19 @@ class Client:
 
     def title(self):
         return self.xvfb.run("xdotool", "getwindowname", str(self.window)).decode().strip()
+
+    def size_hints(self):
+        """The window's WM_NORMAL_HINTS as xprop prints them: one "what: value" line each."""
+        text = self.xvfb.run("xprop", "-id", str(self.window), "WM_NORMAL_HINTS").decode()
+        return [line.strip() for line in text.splitlines()[1:]]
+
+    def minimum_size(self):
+        """The minimum size that the window's size hints give, as (width, height), or None."""
+        for line in self.size_hints():
+            found = re.fullmatch(r"program specified minimum size: (\d+) by (\d+)", line)
+            if found:
+                return int(found[1]), int(found[2])
+        return None
 
     # Input, as a user gives it. GLFW focuses its window itself; no window manager needed.
     def key(self, *keys):

@@ -4,12 +4,15 @@ Run one with `python3 -m unittest test_client.<Class>.<test>` from this folder, 
 TARNWICKE_BIN and TARNWICKE_WM_CLOSE naming the built programs (CTest sets both).
 """
 
+import signal
 import time
 import unittest
 
-from harness import Client, Xvfb, chat_server, input_row_top, poll
+from harness import (FRAMED, Client, Xvfb, chat_server, input_row_top, list_rows, poll,
+                     scroll_thumb)
 
 c_login, c_message = chat_server.c_login, chat_server.c_message
+int32, string = chat_server.int32, chat_server.string
 s_message, s_history, s_confirmation = (chat_server.s_message, chat_server.s_history,
                                         chat_server.s_confirmation)
 
@@ -191,6 +194,40 @@ class LoginAndSending(Scenario):
         client.wait_rows([WHITE, WHITE, WHITE, GREY])
 
 
+class TextInput(Scenario):
+    def type_and_paste(self, client, typed, pasted):
+        client.type(typed)
+        self.xvfb.set_clipboard(pasted)
+        client.key("ctrl+v")
+
+    def test_typed_and_pasted_text_reaches_the_wire_byte_for_byte(self):
+        server, client = self.start()
+        client.key("Tab")
+        self.type_and_paste(client, "a\U0001F600b", "\U0001F600\u6F22")
+        client.key("Return")
+        login = bytes.fromhex("01000000 0d000000 61 f09f9880 62 f09f9880 e6bca2")
+        self.assertEqual(server.wait_received(len(login)), login)
+        client.key("Tab")
+        # A private-use character too, which the drawing library's own typing leaves out.
+        self.type_and_paste(client, "x\uE000\U0001F600", "y\uE001")
+        message = bytes.fromhex("02000000 0c000000 78 ee8080 f09f9880 79 ee8081 00000000")
+        self.send(server, client, "", login + message)
+        self.assertEqual(message, c_message("x\uE000\U0001F600y\uE001", 0))
+
+    def test_escape_keeps_the_draft_in_both_entries(self):
+        server, client = self.start()
+        client.key("Tab")
+        client.type("an")
+        client.key("Escape")
+        client.type("a")
+        client.key("Return")
+        self.assertEqual(server.wait_received(len(c_login("ana"))), c_login("ana"))
+        client.key("Tab")
+        client.type("draft")
+        client.key("Escape")
+        self.send(server, client, "", c_login("ana") + c_message("draft", 0))
+
+
 class ReaderTask(Scenario):
     def test_server_closing_at_once_ends_with_1(self):
         server, client = self.start()
@@ -234,6 +271,190 @@ class ReaderTask(Scenario):
         client.wait_stdout(FIRST + b"packet received: 3\n")
         client.close_window()
         self.assert_closed_with(client, 0, FIRST + b"packet received: 3\n")
+
+
+class FirstWindow(Scenario):
+    def test_opens_comfortably_large_and_its_minimum_size_follows_the_content(self):
+        server = self.start_server()
+        client = Client(self.xvfb)  # at the size it opens with: no resize
+        self.addCleanup(client.stop)
+        client.wait_window()
+        server.wait_client()
+        client.wait_drawn()
+        first = client.screenshot()
+        self.assertGreaterEqual(first.width, 400)
+        self.assertGreaterEqual(first.height, 300)
+        if FRAMED:
+            return  # the platform makes the X window's hints itself
+        hints = client.size_hints()
+        self.assertEqual([h for h in hints if "location" in h], [], "the window manager places it")
+        login = client.minimum_size()
+        self.assertIsNotNone(login, hints)
+        self.assertGreaterEqual(login[0], 200, "room for the user-name entry")
+        self.log_in(server, client, "ana")
+        chat = poll("the chat view's minimum size",
+                    lambda: client.minimum_size() != login and client.minimum_size())
+        self.assertGreater(chat[1], login[1], "the list above the input row")
+        self.assertLessEqual(chat[0], first.width)
+        self.assertLessEqual(chat[1], first.height)
+        image = client.screenshot()
+        self.assertEqual((image.width, image.height), (first.width, first.height))
+
+
+class ListKeyboard(Scenario):
+    def test_end_home_and_page_down_move_a_list_focused_by_a_click(self):
+        server, client = self.start()
+        server.send(s_history([("s", f"message {i}") for i in range(60)]))
+        client.wait_stdout(FIRST + b"packet received: 2\n" + FIRST)
+        self.log_in(server, client, "ana")
+
+        def list_area():
+            """The list above the input row, with its thumb, once the chat view is drawn."""
+            image = client.screenshot()
+            try:
+                bottom = input_row_top(image)
+            except AssertionError:
+                return None
+            top, end = scroll_thumb(image, bottom)
+            return end - top > 10 and (image.crop(0, 0, image.width, bottom), (top, end))
+
+        def after(keys, condition, what):
+            if keys:
+                client.key(keys)
+            return poll(what, lambda: (shot := list_area()) and condition(*shot) and shot)
+
+        # A click on a row (not the first: list_area reads the background at the top left).
+        client.click(40, 60)
+        at_top, thumb = after(None, lambda image, thumb: image.pixel(image.width // 2, 60)
+                              != image.pixel(0, 0), "the clicked row selected")
+        self.assertLessEqual(thumb[0], 2)
+        at_end, thumb = after("End", lambda image, thumb: image.height - thumb[1] <= 2,
+                              "the thumb at the bottom after End")
+        self.assertNotEqual(at_end.data, at_top.data)
+        after("Home", lambda image, thumb: image.data == at_top.data, "the first rows after Home")
+        paged, thumb = after("Page_Down", lambda image, thumb: thumb[0] > 2,
+                             "the thumb moved down after Page Down")
+        self.assertGreater(paged.height - thumb[1], 2, "a page is not the end")
+        self.assertNotEqual(paged.data, at_top.data)
+        self.assertNotEqual(paged.data, at_end.data)
+
+
+class UnderLoad(Scenario):
+    """Floods: the reader hands the UI thread bounded batches and gathers its trace lines."""
+
+    def test_window_closed_during_a_stalled_flood_ends_with_0_and_no_further_line(self):
+        server, client = self.start()
+        client.wait_stdout(FIRST)
+        bodies = 3_000_000
+        flood = int32(2) + int32(bodies) + (string("s") + string("x" * 20)) * bodies
+        # A stopped display holds the UI thread up in its drawing; the reader must then stop
+        # reading once its backlog is full, so the server's sending stalls well short of the end.
+        self.xvfb.proc.send_signal(signal.SIGSTOP)
+        self.addCleanup(self.xvfb.proc.send_signal, signal.SIGCONT)
+        sent = server.send_in_background(flood)
+        wait_stalled(sent)
+        self.assertLess(sent(), len(flood) // 2)
+        self.xvfb.proc.send_signal(signal.SIGCONT)
+        client.close_window()
+        self.assert_closed_with(client, 0, FIRST + b"packet received: 2\n")
+        server.wait_peer_closed()
+
+    def test_a_burst_is_all_traced_before_the_status_1_end(self):
+        server, client = self.start()
+        client.wait_stdout(FIRST)
+        burst = b"".join(s_confirmation(i) for i in range(20000))
+        server.send(burst)
+        server.close_client()
+        self.assert_closed_with(client, 1, confirmations_trace(20000)
+                                + b"packet :\nEOF\nconnection closed\n")
+
+    def test_a_burst_is_all_traced_while_the_reader_waits_and_before_a_window_close_end(self):
+        server, client = self.start()
+        client.wait_stdout(FIRST)
+        server.send(b"".join(s_confirmation(i) for i in range(20000)))
+        trace = confirmations_trace(20000) + FIRST
+        client.wait_stdout(trace)  # nothing held back while the reader waits for more
+        client.close_window()
+        self.assert_closed_with(client, 0, trace)
+
+
+def confirmations_trace(count):
+    """The trace of `count` confirmations of ids 0, 1, ...: the client's first line included."""
+    return b"".join(b"packet :\npacket received: 3\nmessage %d confirmed\n" % i
+                    for i in range(count))
+
+
+def wait_stalled(sent, quiet=1.0):
+    """Waits until the count that sent() gives has not moved for `quiet` seconds."""
+    last = [-1, time.monotonic()]
+
+    def probe():
+        now = sent()
+        if now != last[0]:
+            last[:] = [now, time.monotonic()]
+            return False
+        return time.monotonic() - last[1] >= quiet
+    poll("the flood to stall", probe)
+
+
+class RowDrawing(Scenario):
+    def rows_after_log_in(self, server, client, messages):
+        """Logs in, sends the messages from the server and waits for their white rows."""
+        self.log_in(server, client, "ana")
+        server.send(b"".join(s_message(sender, content) for sender, content in messages))
+        return client.wait_rows([WHITE] * len(messages))
+
+    def test_a_380_mb_message_is_drawn_and_the_window_stays_responsive(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        server.send(s_message("bo", "short"))
+        server.send_long_message("cy", 380 << 20, fill=b"x  ")  # sparse: no line mostly ink
+        trace = FIRST + (b"packet received: 1\n" + FIRST) * 2
+        client.wait_stdout(trace, timeout=180)
+        rows = client.wait_rows([WHITE, WHITE])
+        width = client.screenshot().width
+        self.assertGreater(rows[1].right, width - 30, rows)  # runs to the list's right edge
+        client.key("Tab")
+        self.send(server, client, "hi", c_login("ana") + c_message("hi", 0))
+        client.wait_rows([WHITE, WHITE, GREY])
+        client.close_window()
+        self.assert_closed_with(client, 0, trace)
+
+    def test_control_characters_keep_a_row_on_one_line(self):
+        server, client = self.start()
+        rows = self.rows_after_log_in(server, client, [
+            ("bo", "a\nb\tc\x01d\x7f"), ("bo", "next"), ("bo", "abcd"),
+            ("bo", "\x01\x02\x03\x04"), ("bo", "\ufdd0" * 4)])
+        # The text after the line feed stays on its row, each control character a visible
+        # symbol; nothing of a second line shows between rows (a band of ink a row, no more).
+        self.assertGreater(rows[0].right, rows[2].right + 20, rows)
+
+        def pictures_unlike_replacement_glyphs():
+            image = client.screenshot()
+            rows = list_rows(image)
+            return len(rows) == 5 and (image.crop(0, rows[3].top, image.width, rows[3].bottom).data
+                                       != image.crop(0, rows[4].top, image.width,
+                                                     rows[4].bottom).data)
+        poll("control characters drawn as their pictures", pictures_unlike_replacement_glyphs)
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0)
+
+    def test_characters_the_built_in_font_lacks_come_from_a_system_font(self):
+        server, client = self.start()
+        # U+FDD0 is a noncharacter: no font has it, so it draws as the replacement glyph.
+        self.rows_after_log_in(server, client, [("bo", "漢字漢字"), ("bo", "\ufdd0" * 4)])
+
+        def bands_differ():
+            image = client.screenshot()
+            rows = list_rows(image)
+            if len(rows) != 2:
+                return False
+            ink = [(r.bottom - r.top, r.right,
+                    image.crop(0, r.top, image.width, r.bottom).data) for r in rows]
+            return ink[0] != ink[1]
+        poll("the CJK row drawn unlike the replacement glyphs", bands_differ)
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0)
 
 
 if __name__ == "__main__":

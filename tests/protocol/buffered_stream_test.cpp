@@ -102,8 +102,30 @@ TEST(BufferedReader, RemembersOnlyTheFirstFailure) {
   std::int32_t target = 99;
   EXPECT_EQ(protocol::readInt32Le(reader, target).error, "unexpected EOF");
   EXPECT_EQ(target, 99) << "a failed read leaves the target alone";
-  EXPECT_EQ(protocol::readInt32Le(reader, target).error, "EOF") << "later reads still try";
+  EXPECT_EQ(protocol::readInt32Le(reader, target).error, "EOF")
+      << "a later read that gets no byte meets the end itself";
   EXPECT_EQ(reader.failure(), "unexpected EOF");
+}
+
+// The source fails once with `first`, then with "EOF" as a socket does after a reset: every read
+// after the first failure gives the first failure's own text and leaves the source alone.
+TEST(BufferedReader, LaterReadsRepeatTheSourcesFirstFailure) {
+  for (const std::string first : {"Connection reset by peer", "EOF"}) {
+    SCOPED_TRACE(first);
+    ScriptedSource source({Chunk(hex("01 02 03 04 05"))}, first);
+    source.thenFailWith("EOF");
+    BufferedReader reader(source, 4);
+    Bytes out(8);
+    EXPECT_EQ(reader.readExactly(out).count, 5u);
+    const std::size_t reads = source.reads();
+    for (const std::size_t want : {1, 4, 4096}) {
+      Bytes more(want);
+      const protocol::IoResult r = reader.readExactly(more);
+      EXPECT_EQ(r.count, 0u);
+      EXPECT_EQ(r.error, first) << want << " bytes wanted";
+    }
+    EXPECT_EQ(source.reads(), reads) << "a failed source is not read again";
+  }
 }
 
 TEST(BufferedReader, ReadsLittleEndianSigned) {

@@ -69,7 +69,9 @@ struct CaseName {
 };
 
 // Each read gives at most what is left of the current chunk (and at most `maxRead` bytes), so a
-// chunk boundary is where one arrival ends. After the last chunk every read fails with `end`.
+// chunk boundary is where one arrival ends. After the last chunk every read fails with `end`,
+// or, once `thenFailWith` has been given, only the first such read does and later ones fail with
+// that text instead (a socket reports the end of the stream after a reset).
 class ScriptedSource : public protocol::ByteSource {
  public:
   explicit ScriptedSource(std::vector<Chunk> chunks, std::string end = protocol::kEof,
@@ -81,6 +83,8 @@ class ScriptedSource : public protocol::ByteSource {
     return ScriptedSource({Chunk{bytes, {}}}, protocol::kEof, chunk);
   }
 
+  void thenFailWith(std::string later) { later_ = std::move(later); }
+
   protocol::IoResult read(std::span<std::byte> out) override {
     ++reads_;
     if (out.empty()) return {};
@@ -91,7 +95,11 @@ class ScriptedSource : public protocol::ByteSource {
       ++next_;
       offset_ = 0;
     }
-    if (next_ == chunks_.size()) return {0, end_};
+    if (next_ == chunks_.size()) {
+      const std::string error = end_;
+      if (!later_.empty()) end_ = later_;
+      return {0, error};
+    }
     const Bytes& bytes = chunks_[next_].bytes;
     const std::size_t n = std::min({out.size(), bytes.size() - offset_, maxRead_});
     std::memcpy(out.data(), bytes.data() + offset_, n);
@@ -104,6 +112,7 @@ class ScriptedSource : public protocol::ByteSource {
  private:
   std::vector<Chunk> chunks_;
   std::string end_;
+  std::string later_;
   std::size_t maxRead_;
   std::size_t next_ = 0;
   std::size_t offset_ = 0;

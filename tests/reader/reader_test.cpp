@@ -40,7 +40,9 @@ struct Arrival {
 // The reader task over a scripted stream, with every line, callback and process end recorded.
 class ReaderRig {
  public:
-  ReaderRig(const std::vector<Arrival>& arrivals, std::string end)
+  // After the arrivals every read fails with `end`, or only the first does and later ones fail
+  // with `laterEnd` when it is given (a reset, then the end of the stream).
+  ReaderRig(const std::vector<Arrival>& arrivals, std::string end, std::string laterEnd = {})
       : source_(chunks(arrivals), std::move(end)),
         reader_(source_),
         state_{reader_,
@@ -52,7 +54,9 @@ class ReaderRig {
                                   std::to_string(m.state));
                }},
         env_{mark_, [this](std::string_view line) { events.push_back(std::string(line)); },
-             [this](int status) { events.push_back("exit " + std::to_string(status)); }} {}
+             [this](int status) { events.push_back("exit " + std::to_string(status)); }} {
+    if (!laterEnd.empty()) source_.thenFailWith(std::move(laterEnd));
+  }
 
   void runLoop() { client::handleConnection(state_, env_); }
   PacketOutcome runOnePacket() { return client::handlePacket(state_, env_); }
@@ -83,6 +87,7 @@ struct LoopCase {
   std::vector<Arrival> arrivals;
   std::vector<std::string> events;
   std::string end = "EOF";
+  std::string laterEnd = {};
 };
 
 const std::vector<std::string> kEofEnd = {"packet :", "EOF", "connection closed", "exit 1"};
@@ -97,7 +102,7 @@ class ReaderLoop : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(ReaderLoop, TracesCallsAndEndsAsExpected) {
   const LoopCase& c = GetParam();
-  ReaderRig rig(c.arrivals, c.end);
+  ReaderRig rig(c.arrivals, c.end, c.laterEnd);
   rig.runLoop();
   EXPECT_EQ(rig.events, c.events);
 }
@@ -152,10 +157,33 @@ INSTANTIATE_TEST_SUITE_P(
                  kEofEnd)},
         LoopCase{"HistoryWithHugeCountEndsWithTheStream",
                  {{concat({kSHistory, le32(INT32_MAX), body("a", "1")})}},
-                 then({"packet :", "packet received: 2", "append a|1|1"}, kEofEnd)},
-        LoopCase{"HistoryCutInsideABodyDropsThatBody",
+                 then({"packet :", "packet received: 2", "append a|1|1", "append ||1"}, kEofEnd)},
+        LoopCase{"HistoryCutInsideABodyAppendsWhatCameThenStops",
                  {{concat({kSHistory, le32(3), body("a", "1"), str("b"), le32(9), bytesOf("x")})}},
-                 then({"packet :", "packet received: 2", "append a|1|1"}, kEofEnd)},
+                 then({"packet :", "packet received: 2", "append a|1|1",
+                       std::string("append b|x\0\0\0\0\0\0\0\0|1", 20)},
+                      kEofEnd)},
+        LoopCase{"HistoryCutAfterASenderAppendsItThenStops",
+                 {{concat({kSHistory, le32(2), str("b")})}},
+                 then({"packet :", "packet received: 2", "append b||1"}, kEofEnd)},
+        LoopCase{"ResetInsideABodyIsTracedAsTheReset",
+                 {{concat({kSMessage, str("a"), le32(5), bytesOf("xy")})}},
+                 {"packet :", "packet received: 1", std::string("append a|xy\0\0\0|1", 16),
+                  "packet :", "Connection reset by peer", "connection closed", "exit 1"},
+                 "Connection reset by peer",
+                 "EOF"},
+        LoopCase{"ResetInsideAHistoryBodyIsTracedAsTheReset",
+                 {{concat({kSHistory, le32(5), body("a", "1"), str("b")})}},
+                 {"packet :", "packet received: 2", "append a|1|1", "append b||1",
+                  "packet :", "Connection reset by peer", "connection closed", "exit 1"},
+                 "Connection reset by peer",
+                 "EOF"},
+        LoopCase{"EndInsideABodyIsTracedAsTheEnd",
+                 {{concat({kSMessage, str("a"), le32(5), bytesOf("xy")})}},
+                 then({"packet :", "packet received: 1", std::string("append a|xy\0\0\0|1", 16)},
+                      kEofEnd),
+                 "EOF",
+                 "Connection reset by peer"},
         LoopCase{"HistoryCountCut",
                  {{concat({kSHistory, hex("05 00")})}},
                  then({"packet :", "packet received: 2"}, kEofEnd)},
@@ -180,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"packet :", "packet received: 3", "update 0 1"}},
         LoopCase{"ShutdownInsideAHistory",
                  {{concat({kSHistory, le32(2), body("a", "1")})}, {{}, true}},
-                 {"packet :", "packet received: 2", "append a|1|1"}}),
+                 {"packet :", "packet received: 2", "append a|1|1", "append ||1"}}),
     CaseName());
 
 TEST(ReaderLoop, PrintsNothingWhenShutdownCameFirst) {

@@ -1,5 +1,6 @@
 // The one-line entry: submit on Enter, text set without callbacks and without an undo history,
-// focus only from the user, kept after Enter, lost when the entry leaves the tree.
+// focus only from the user, kept after Enter and Escape, lost when the entry leaves the tree;
+// typed and pasted text kept byte for byte.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -151,15 +152,15 @@ TEST_P(EntryUndoTest, UndoAfterSetTextCannotBringTheOldTextBack) {
   EXPECT_EQ(a.entry->text(), "");
   ui.pressKey(root, ImGuiKey_Y, /*ctrl=*/true);
   EXPECT_EQ(a.entry->text(), "");
-  // Escape reverts to the text the entry had when it was set, not to the old one.
+  // Escape brings back neither the old text nor the text the entry had when it was set.
   ui.type(root, "x");
   ui.pressKey(root, ImGuiKey_Escape);
-  EXPECT_EQ(a.entry->text(), "");
+  EXPECT_EQ(a.entry->text(), "x");
   // And a fresh edit still undoes normally.
   focus(a);
   ui.type(root, "abc");
   ui.pressKey(root, ImGuiKey_Z, /*ctrl=*/true);
-  EXPECT_EQ(a.entry->text(), "ab");
+  EXPECT_EQ(a.entry->text(), "xab");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EntryUndoTest,
@@ -239,6 +240,117 @@ TEST_F(EntryTest, CopyAndPasteGoThroughTheIoClipboard) {
   ui.pressKey(root, ImGuiKey_V, /*ctrl=*/true);
   ui.pressKey(root, ImGuiKey_V, /*ctrl=*/true);
   EXPECT_EQ(b.entry->text(), "pasted pasted ");
+}
+
+// How long Escape is held: a press, and past ImGui's repeat delay.
+struct EscapeCase {
+  std::string name;
+  int framesHeld;
+};
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EntryEscapeTest : public EntryTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(EntryEscapeTest, KeepsTheDraftAndTheFocus) {
+  a.entry->setText("set");  // what ImGui would put back is neither this nor the empty text
+  ui.frame(root);
+  focus(a);
+  ui.pressKey(root, ImGuiKey_End);
+  ui.type(root, " draft");
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeysDown[ImGuiKey_Escape] = true;
+  ui.frames(root, GetParam().framesHeld);
+  io.KeysDown[ImGuiKey_Escape] = false;
+  ui.frame(root);
+  EXPECT_EQ(a.entry->text(), "set draft");
+  ui.type(root, "!");
+  ui.pressKey(root, ImGuiKey_Enter);
+  EXPECT_EQ(a.submitted, std::vector<std::string>{"set draft!"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, EntryEscapeTest,
+                         ::testing::Values(EscapeCase{"Press", 1},
+                                           EscapeCase{"PastTheRepeatDelay", 60}),
+                         [](const ::testing::TestParamInfo<EscapeCase>& tp) {
+                           return tp.param.name;
+                         });
+
+// Text that typing and pasting both keep byte for byte.
+struct VerbatimCase {
+  std::string name;
+  std::string text;
+};
+void PrintTo(const VerbatimCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EntryVerbatimTest : public EntryTest, public ::testing::WithParamInterface<VerbatimCase> {
+ protected:
+  static std::string& clipboard() {
+    static std::string text;  // the io callbacks take no capture
+    return text;
+  }
+  void SetUp() override {
+    EntryTest::SetUp();
+    ImGuiIO& io = ImGui::GetIO();
+    io.SetClipboardTextFn = [](void*, const char* text) { clipboard() = text; };
+    io.GetClipboardTextFn = [](void*) { return clipboard().c_str(); };
+  }
+};
+
+TEST_P(EntryVerbatimTest, TypedTextIsSubmittedUnchanged) {
+  focus(a);
+  const std::string& text = GetParam().text;
+  ui.type(root, text);  // one code point at a time, as the window's character callback gives them
+  EXPECT_EQ(a.entry->text(), text);
+  ui.pressKey(root, ImGuiKey_Enter);
+  EXPECT_EQ(a.submitted, std::vector<std::string>{text});
+}
+
+TEST_P(EntryVerbatimTest, PastedTextIsSubmittedUnchanged) {
+  clipboard() = GetParam().text;
+  focus(b);
+  ui.pressKey(root, ImGuiKey_V, /*ctrl=*/true);
+  EXPECT_EQ(b.entry->text(), GetParam().text);
+  ui.pressKey(root, ImGuiKey_A, /*ctrl=*/true);
+  ui.pressKey(root, ImGuiKey_C, /*ctrl=*/true);
+  EXPECT_EQ(clipboard(), GetParam().text);
+  ui.pressKey(root, ImGuiKey_Enter);
+  EXPECT_EQ(b.submitted, std::vector<std::string>{GetParam().text});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EntryVerbatimTest,
+    ::testing::Values(VerbatimCase{"Emoji", "a\U0001F600b"},        // 61 F0 9F 98 80 62
+                      VerbatimCase{"Cjk", "\u6F22\u5B57"},          // three bytes each
+                      VerbatimCase{"LastCodePoint", "\U0010FFFF"},  // F4 8F BF BF
+                      VerbatimCase{"PrivateUse", "\uE000"},         // dropped by ImGui's own typing
+                      VerbatimCase{"PrivateUseLast", "\uF8FF"},     // the block's last
+                      VerbatimCase{"PrivateUseAmongOthers", "x\uE001y\U0001F600z"},  // order kept
+                      VerbatimCase{"PrivateUseGrowsTheText", std::string(40, 'x') + "\uE000"}),
+    [](const ::testing::TestParamInfo<VerbatimCase>& tp) { return tp.param.name; });
+
+TEST_F(EntryTest, PrivateUseCharactersAreTypedByTheEntrysOwnRules) {
+  focus(a);
+  ui.type(root, "abc");
+  ui.pressKey(root, ImGuiKey_A, /*ctrl=*/true);
+  // Replaces the selection; control characters typed with it are still left out.
+  ui.type(root, "\x01\uE000\x7F-");
+  EXPECT_EQ(a.entry->text(), "\uE000-");
+  // Undone like any typing: a character at a time, then the replaced selection.
+  ui.pressKey(root, ImGuiKey_Z, /*ctrl=*/true);
+  EXPECT_EQ(a.entry->text(), "\uE000");
+  ui.pressKey(root, ImGuiKey_Z, /*ctrl=*/true);
+  ui.pressKey(root, ImGuiKey_Z, /*ctrl=*/true);
+  EXPECT_EQ(a.entry->text(), "abc");
+  // With Ctrl held a character is a shortcut, not text.
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyCtrl = true;
+  ui.type(root, "\uE000");
+  io.KeyCtrl = false;
+  EXPECT_EQ(a.entry->text(), "abc");
 }
 
 TEST_F(EntryTest, ShowsThePlaceholderOnlyWhileEmpty) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "toolkit/fonts.h"
 #include "toolkit/theme.h"
 #include "toolkit/widget.h"
 
@@ -20,7 +21,9 @@ class Headless {
   Headless(const Headless&) = delete;
   Headless& operator=(const Headless&) = delete;
 
-  Context ctx() const { return {*theme_, variant_, scale_}; }
+  Context ctx() const { return {*theme_, variant_, scale_, glyphRequests_.get()}; }
+  // What drawing reported missing from the atlas.
+  GlyphRequests& glyphRequests() { return *glyphRequests_; }
   const Theme& theme() const { return *theme_; }
 
   // One frame: NewFrame, applyTheme, drawFrame(root), Render. Input set before it applies to it.
@@ -45,6 +48,7 @@ class Headless {
   ThemeVariant variant_;
   float scale_;
   ImGuiContext* context_;
+  std::unique_ptr<GlyphRequests> glyphRequests_ = std::make_unique<GlyphRequests>();
 };
 
 }  // namespace toolkit::testing

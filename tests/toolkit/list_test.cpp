@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "headless.h"
@@ -312,6 +314,127 @@ TEST(List, ALongRowIsCutAtTheListsRightEdgeNotWrapped) {
   EXPECT_GT(maxX, 250) << "the row reaches the edge";
   EXPECT_LT(maxX, 300 + 16) << "glyphs past the edge are not even emitted";
 }
+
+}  // namespace
+}  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+using testing::Headless;
+
+// A list over `rows` above an entry, the list's view exactly kViewH high.
+struct ListAboveEntry {
+  ListProbe p;
+  std::shared_ptr<Entry> entry = std::make_shared<Entry>();
+  Border root{nullptr, entry, nullptr, nullptr, p.list};
+  Headless ui;
+
+  explicit ListAboveEntry(std::int64_t rows) : p(rows) {
+    // The entry keeps its natural height.
+    ImGui::GetIO().DisplaySize = {400, kViewH + entry->minSize(ui.ctx()).y};
+    ui.frame(root);
+  }
+  std::int64_t firstShown() const { return p.shown().front()->index; }
+};
+
+enum class Focus { None, Row, RowThenEntry };
+
+struct KeyCase {
+  std::string name;
+  std::int64_t rows;
+  Focus focus;
+  std::vector<ImGuiKey> keys;
+  std::int64_t first;  // the first row shown after the keys
+};
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ListKeysTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(ListKeysTest, AFocusedListScrollsByRowsPagesAndToEitherEnd) {
+  const KeyCase& c = GetParam();
+  ListAboveEntry f(c.rows);
+  if (c.focus != Focus::None) f.ui.click(f.root, 50, 5);
+  if (c.focus == Focus::RowThenEntry) f.ui.clickCenter(f.root, *f.entry);
+  for (ImGuiKey key : c.keys) f.ui.pressKey(f.root, key);
+  EXPECT_EQ(f.firstShown(), c.first);
+  expectConsistentView(f.p, 0, kViewH);
+}
+
+constexpr std::int64_t kPage = 15;  // rows in view
+constexpr std::int64_t kMillions = 2'000'000;
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ListKeysTest,
+    ::testing::Values(
+        KeyCase{"Down", 1000, Focus::Row, {ImGuiKey_DownArrow}, 1},
+        KeyCase{"DownDownUp",
+                1000,
+                Focus::Row,
+                {ImGuiKey_DownArrow, ImGuiKey_DownArrow, ImGuiKey_UpArrow},
+                1},
+        KeyCase{"UpAtTheTop", 1000, Focus::Row, {ImGuiKey_UpArrow}, 0},
+        KeyCase{"PageDown", 1000, Focus::Row, {ImGuiKey_PageDown}, kPage},
+        KeyCase{"PageDownTwicePageUp",
+                1000,
+                Focus::Row,
+                {ImGuiKey_PageDown, ImGuiKey_PageDown, ImGuiKey_PageUp},
+                kPage},
+        KeyCase{"End", 1000, Focus::Row, {ImGuiKey_End}, 1000 - kPage},
+        KeyCase{"EndDown", 1000, Focus::Row, {ImGuiKey_End, ImGuiKey_DownArrow}, 1000 - kPage},
+        KeyCase{"EndPageUp", 1000, Focus::Row, {ImGuiKey_End, ImGuiKey_PageUp}, 1000 - 2 * kPage},
+        KeyCase{"EndHome", 1000, Focus::Row, {ImGuiKey_End, ImGuiKey_Home}, 0},
+        KeyCase{"EndUpPastAMillionRows",
+                kMillions,
+                Focus::Row,
+                {ImGuiKey_End, ImGuiKey_UpArrow},
+                kMillions - kPage - 1},
+        KeyCase{"NotFocused", 1000, Focus::None, {ImGuiKey_End, ImGuiKey_PageDown}, 0},
+        KeyCase{"FocusGoneToTheEntry",
+                1000,
+                Focus::RowThenEntry,
+                {ImGuiKey_End, ImGuiKey_PageDown},
+                0}),
+    [](const ::testing::TestParamInfo<KeyCase>& tp) { return tp.param.name; });
+
+// Whether the entry is drawn before the list (a border draws its bottom first) or after it.
+class ScrollBarFocusTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ScrollBarFocusTest, APressOnTheScrollBarLeavesTheFocusWhereItWas) {
+  const bool entryFirst = GetParam();
+  ListProbe p(1000);
+  auto entry = std::make_shared<Entry>();
+  std::shared_ptr<Widget> root;
+  if (entryFirst)
+    root = std::make_shared<Border>(nullptr, entry, nullptr, nullptr, p.list);
+  else
+    root = std::make_shared<VBox>(std::vector<std::shared_ptr<Widget>>{p.list, entry});
+  Headless ui({400, 300});
+  ui.frame(*root);
+  const Rect list = p.list->rect();
+  const float barX = list.x + list.w - ui.theme().Size(SizeName::ScrollBar) / 2;
+
+  ui.clickCenter(*root, *entry);
+  ui.type(*root, "a");
+  ui.click(*root, barX, list.y + list.h - 2);  // the thumb jumps to the end
+  EXPECT_EQ(p.shown().back()->index, 999);
+  ui.type(*root, "b");
+  EXPECT_EQ(entry->text(), "ab");
+
+  ui.click(*root, 50, list.y + 5);  // the list takes the focus
+  ui.click(*root, barX, list.y + 2);
+  EXPECT_EQ(p.shown().front()->index, 0);
+  ui.pressKey(*root, ImGuiKey_End);
+  EXPECT_EQ(p.shown().back()->index, 999) << "the keys still reach the list";
+  ui.type(*root, "c");
+  EXPECT_EQ(entry->text(), "ab");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ScrollBarFocusTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& tp) {
+                           return tp.param ? "EntryDrawnFirst" : "EntryDrawnAfter";
+                         });
 
 }  // namespace
 }  // namespace toolkit

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "headless.h"
 #include "toolkit/color.h"
+#include "toolkit/fonts.h"
 #include "toolkit/widgets.h"
 #include "toolkit/widgets/paint.h"
 
@@ -72,6 +74,81 @@ TEST(Text, OddBytesAndMissingGlyphsDrawWithoutHarm) {
     ui.frames(root, 2);
     EXPECT_GT(canvas->minSize(ui.ctx()).y, 0);
   }
+}
+
+// Vertices of the last rendered frame in the text colour white, over all draw lists.
+std::vector<ImDrawVert> whiteVertices() {
+  std::vector<ImDrawVert> all;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int l = 0; l < data->CmdListsCount; ++l)
+    for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+      if (v.col == IM_COL32_WHITE) all.push_back(v);
+  return all;
+}
+
+TEST(CanvasText, ControlCharactersAreVisibleSymbolsOnTheOneLine) {
+  Headless ui;
+  auto text = std::make_shared<CanvasText>("ab", Rgba::white(), 16);
+  Padded root(text);
+  ui.frame(root);
+  const std::size_t plain = whiteVertices().size();
+  text->setText(std::string("a\nb\t\x01\x7f\0", 7));
+  ui.frame(root);
+  const std::vector<ImDrawVert> vertices = whiteVertices();
+  // One glyph quad per control character: its picture, or the replacement glyph where no font
+  // has the picture.
+  EXPECT_EQ(vertices.size(), plain + 5 * 4);
+  const Rect r = text->rect();
+  for (const ImDrawVert& v : vertices) {
+    EXPECT_GE(v.pos.y, r.y);
+    EXPECT_LE(v.pos.y, r.y + 16);
+  }
+  EXPECT_EQ(text->text().size(), 7u);  // the text itself is unchanged
+}
+
+TEST(CanvasText, AHugeTextHandsImGuiOnlyWhatCanBeSeen) {
+  Headless ui({640, 480});
+  auto text = std::make_shared<CanvasText>("kel: hi", Rgba::white(), 16);
+  Padded root(text);
+  ui.frame(root);
+  text->setText(std::string(4 << 20, 'w'));
+  ui.frames(root, 2);
+  // ImGui sets aside vertices for every byte it is handed: only the visible ones reach it.
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int l = 0; l < data->CmdListsCount; ++l) {
+    EXPECT_LT(data->CmdLists[l]->VtxBuffer.Capacity, 4096);
+    EXPECT_LT(data->CmdLists[l]->IdxBuffer.Capacity, 8192);
+  }
+  EXPECT_LT(whiteVertices().size(), 4u * 640 / 8);
+}
+
+TEST(GlyphRequests, VisibleCharactersWithoutAGlyphAreReportedOnce) {
+  Headless ui({320, 100});
+  auto text = std::make_shared<CanvasText>(
+      "\xE6\xBC\xA2 ok \xEF\xB7\x90" + std::string(500, 'w') + "\xE5\xAD\x97", Rgba::white(), 16);
+  Padded root(text);
+  ui.frames(root, 2);
+  // U+5B57 lies past the right edge: not drawn, not asked for.
+  EXPECT_EQ(ui.glyphRequests().take(), (std::vector<char32_t>{0x6F22, 0xFDD0}));
+  ui.frame(root);
+  EXPECT_TRUE(ui.glyphRequests().take().empty());
+}
+
+TEST(Font, FallbackFontsAddTheirCharactersOnly) {
+  Headless ui;
+  const Resource dejaVu = ui.theme().Font(TextStyle{});
+  std::vector<FallbackFont> fallbacks;
+  fallbacks.emplace_back(std::vector<std::byte>(dejaVu.content.begin(), dejaVu.content.end()), 0);
+  for (char32_t c : {0x2192, 0x2190, 0x2191}) fallbacks.back().add(c);  // arrows
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  atlas.Clear();
+  loadFonts(atlas, ui.theme(), 16, fallbacks);
+  ASSERT_TRUE(atlas.Build());
+  ImFont* font = uiFont();
+  for (ImWchar c : {ImWchar{'A'}, ImWchar{0x2190}, ImWchar{0x2191}, ImWchar{0x2192}})
+    EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+  EXPECT_EQ(font->FindGlyphNoFallback(0x2193), nullptr);
+  EXPECT_EQ(font->FindGlyphNoFallback(0x6F22), nullptr);
 }
 
 TEST(Label, DrawsInTheThemeForegroundAligned) {

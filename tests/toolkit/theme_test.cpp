@@ -1,6 +1,8 @@
 // The default theme and how applyTheme maps it onto ImGui's style.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -100,6 +102,77 @@ INSTANTIATE_TEST_SUITE_P(Variants, ApplyThemeTest,
                          [](const ::testing::TestParamInfo<StyleCase>& tp) {
                            return tp.param.name;
                          });
+
+// WCAG's relative luminance of the colour as drawn (8-bit sRGB channels).
+double relativeLuminance(Rgba c) {
+  const auto linear = [](std::uint16_t channel) {
+    const double v = (channel >> 8) / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+// WCAG's contrast ratio, from 1 (equal) to 21 (black on white).
+double contrast(Rgba a, Rgba b) {
+  const double la = relativeLuminance(a), lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+class ContrastTest : public ::testing::TestWithParam<StyleCase> {};
+
+// What a user must tell apart: text at 4.5:1, a component's boundary at 3:1 against what is
+// next to it.
+TEST_P(ContrastTest, TextAndBoundariesStandOutFromWhatTheyAreDrawnOn) {
+  const ThemeVariant variant = GetParam().variant;
+  const auto color = [&](ColorName name) { return defaultTheme()->Color(name, variant); };
+  const struct {
+    const char* what;
+    ColorName front, back;
+    double minimum;
+  } cases[] = {
+      {"label", ColorName::Foreground, ColorName::Background, 4.5},
+      {"typed text", ColorName::Foreground, ColorName::InputBackground, 4.5},
+      {"placeholder", ColorName::Placeholder, ColorName::InputBackground, 4.5},
+      {"button text", ColorName::Foreground, ColorName::Button, 4.5},
+      {"outline on the window", ColorName::Border, ColorName::Background, 3},
+      {"outline on an entry", ColorName::Border, ColorName::InputBackground, 3},
+      {"focus on the window", ColorName::Focus, ColorName::Background, 3},
+      {"focus on an entry", ColorName::Focus, ColorName::InputBackground, 3},
+      {"scroll bar thumb", ColorName::ScrollBar, ColorName::Background, 3},
+  };
+  for (const auto& c : cases)
+    EXPECT_GE(contrast(color(c.front), color(c.back)), c.minimum) << c.what;
+
+  // The placeholder is plainly a hint: typed text stands out at least twice as much.
+  EXPECT_GE(contrast(color(ColorName::Foreground), color(ColorName::InputBackground)),
+            2 * contrast(color(ColorName::Placeholder), color(ColorName::InputBackground)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ContrastTest,
+                         ::testing::Values(StyleCase{"Dark", kVariantDark, 1},
+                                           StyleCase{"Light", kVariantLight, 1}),
+                         [](const ::testing::TestParamInfo<StyleCase>& tp) {
+                           return tp.param.name;
+                         });
+
+TEST(Contrast, MessageRowsReadOnTheDarkWindow) {
+  const Rgba background = defaultTheme()->Color(ColorName::Background, kVariantDark);
+  EXPECT_GE(contrast(Rgba::grey8(150), background), 4.5);
+  EXPECT_GE(contrast(Rgba::white(), background), 4.5);
+  EXPECT_DOUBLE_EQ(contrast(Rgba::white(), {0, 0, 0, 0xFFFF}), 21);
+}
+
+TEST(DrawFrame, EntriesAndButtonsShowTheirOutline) {
+  for (const bool entry : {true, false}) {
+    Headless ui({320, 240});
+    std::shared_ptr<Widget> widget = entry ? std::shared_ptr<Widget>(std::make_shared<Entry>())
+                                           : std::make_shared<Button>("Update", nullptr);
+    Border root(nullptr, widget, nullptr, nullptr, nullptr);
+    ui.frame(root);
+    EXPECT_TRUE(Headless::drewColor(toImU32(ui.ctx().color(ColorName::Border))))
+        << (entry ? "entry" : "button");
+  }
+}
 
 TEST(DrawFrame, FillsTheDisplayWithTheBackground) {
   Headless ui({320, 240}, 1, kVariantLight);

@@ -67,15 +67,17 @@ TEST_P(TraceLine, EndsInLineFeedAloneAfterPreparation) {
   EXPECT_EQ(out, c.expected + c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, TraceLine,
-                         ::testing::Values(LineCase{"stdout", 1, client::writeTraceLine,
-                                                    "packet received: 3", "packet received: 3\n"},
-                                           LineCase{"stdout_empty", 1, client::writeTraceLine, "",
-                                                    "\n"},
-                                           LineCase{"stdout_utf8", 1, client::writeTraceLine,
-                                                    "gr\xc3\xbc\xc3\x9f", "gr\xc3\xbc\xc3\x9f\n"},
-                                           LineCase{"stderr", 2, client::writeErrorLine,
-                                                    "Connection refused", "Connection refused\n"}),
-                         [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Streams, TraceLine,
+    ::testing::Values(LineCase{"stdout", 1, client::writeTraceLine, "packet received: 3",
+                               "packet received: 3\n"},
+                      LineCase{"stdout_empty", 1, client::writeTraceLine, "", "\n"},
+                      LineCase{"stdout_utf8", 1, client::writeTraceLine, "gr\xc3\xbc\xc3\x9f",
+                               "gr\xc3\xbc\xc3\x9f\n"},
+                      LineCase{"stdout_gathered", 1, client::writeStandardOutput,
+                               "packet :\npacket received: 1\n", "packet :\npacket received: 1\n"},
+                      LineCase{"stderr", 2, client::writeErrorLine, "Connection refused",
+                               "Connection refused\n"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -15,9 +15,12 @@ namespace toolkit::driver {
 
 namespace {
 
-// The window opens hidden at this size and takes its content's size before it is shown.
+// The window opens hidden at this size and takes its first size before it is shown.
 constexpr int kProvisionalWidth = 640;
 constexpr int kProvisionalHeight = 480;
+// The first size, in logical pixels (times the content scale), unless the content needs more:
+// room for a stretch of conversation.
+constexpr Vec2 kFirstSize = {480, 360};
 
 int pixels(float size) {
   return std::max(1, static_cast<int>(std::ceil(size)));
@@ -79,12 +82,12 @@ void DesktopWindow::open() {
   installCallbacks();
   session_ = std::make_unique<ImguiSession>(window_);
 
-  // The first size is the content's minimum size.
+  // Where the window goes is the window manager's choice; only its size is ours.
   const auto theme = settings_.theme();
   const Context ctx = frameContext(*theme);
   session_->useFonts(theme, ctx.scale);
   takeNewContent();
-  if (content_) fitContent(ctx, true);
+  fitContent(ctx, Size{pixels(kFirstSize.x * ctx.scale), pixels(kFirstSize.y * ctx.scale)});
   fitPending_ = false;
 
   matchTitleBarToOs(window_);
@@ -107,7 +110,8 @@ float DesktopWindow::contentScale() const {
 }
 
 Context DesktopWindow::frameContext(const Theme& theme) const {
-  return Context{theme, settings_.variant(), contentScale()};
+  return Context{theme, settings_.variant(), contentScale(),
+                 session_ ? session_->glyphRequests() : nullptr};
 }
 
 void DesktopWindow::takeNewContent() {
@@ -118,13 +122,18 @@ void DesktopWindow::takeNewContent() {
   fitPending_ = true;
 }
 
-void DesktopWindow::fitContent(const Context& ctx, bool exact) {
-  const Vec2 min = minimumSize(*content_, ctx);
+void DesktopWindow::fitContent(const Context& ctx, std::optional<Size> size) {
+  const Vec2 min = content_ ? minimumSize(*content_, ctx) : Vec2{};
+  const int minWidth = pixels(min.x), minHeight = pixels(min.y);
+  // The window manager keeps the user from making the window smaller than this.
+  glfwSetWindowSizeLimits(window_, minWidth, minHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
   int width = 0, height = 0;
   glfwGetWindowSize(window_, &width, &height);
-  const int fitWidth = exact ? pixels(min.x) : std::max(width, pixels(min.x));
-  const int fitHeight = exact ? pixels(min.y) : std::max(height, pixels(min.y));
-  if (fitWidth != width || fitHeight != height) glfwSetWindowSize(window_, fitWidth, fitHeight);
+  const Size now{width, height};
+  const Size want = size.value_or(now);
+  const Size fit{std::max(want.width, minWidth), std::max(want.height, minHeight)};
+  if (fit.width != now.width || fit.height != now.height)
+    glfwSetWindowSize(window_, fit.width, fit.height);
 }
 
 void DesktopWindow::drawOneFrame() {
@@ -134,13 +143,15 @@ void DesktopWindow::drawOneFrame() {
   session_->useFonts(theme, ctx.scale);
   for (const InputEvent& event : input_.takeFrame()) session_->deliver(event);
   takeNewContent();
-  if (content_ && fitPending_) fitContent(ctx, false);
+  if (fitPending_) fitContent(ctx, std::nullopt);
   fitPending_ = false;
 
   session_->beginFrame(ctx);
   if (content_) drawFrame(*content_, ctx);
   session_->renderFrame(ctx);
   glfwSwapBuffers(window_);
+  // Characters this frame drew without a glyph: once their fonts are in, draw them.
+  if (session_->loadRequestedGlyphs()) requestFrames();
 }
 
 }  // namespace toolkit::driver

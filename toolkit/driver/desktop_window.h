@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "toolkit/app.h"
@@ -42,7 +43,13 @@ class DesktopWindow : public Window {
   float contentScale() const;
   Context frameContext(const Theme& theme) const;
   void takeNewContent();
-  void fitContent(const Context& ctx, bool exact);
+  // Screen coordinates (pixels on X11 and Windows).
+  struct Size {
+    int width = 0, height = 0;
+  };
+  // Makes the content's minimum size the window's, and resizes the window to `size` (its
+  // current size when none), grown to that minimum.
+  void fitContent(const Context& ctx, std::optional<Size> size);
   void drawOneFrame();
 
   static DesktopWindow& of(GLFWwindow* window);
@@ -61,7 +68,7 @@ class DesktopWindow : public Window {
   std::shared_ptr<Widget> content_;
   std::shared_ptr<Widget> newContent_;
   bool hasNewContent_ = false;
-  bool fitPending_ = false;  // grow the window to the content's minimum size next frame
+  bool fitPending_ = false;  // fit the window to the content's minimum size next frame
 };
 
 }  // namespace toolkit::driver

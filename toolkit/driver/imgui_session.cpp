@@ -10,6 +10,7 @@
 #include "toolkit/driver/desktop.h"
 #include "toolkit/fonts.h"
 #include "toolkit/frame.h"
+#include "toolkit/widgets/paint.h"
 
 namespace toolkit::driver {
 
@@ -29,13 +30,46 @@ ImguiSession::~ImguiSession() {
 
 void ImguiSession::useFonts(std::shared_ptr<const Theme> theme, float scale) {
   if (theme == fontTheme_ && scale == fontScale_) return;
+  fontTheme_ = std::move(theme);
+  fontScale_ = scale;
+  buildFonts();
+}
+
+void ImguiSession::buildFonts() {
   ImGuiIO& io = ImGui::GetIO();
   ImGui_ImplOpenGL2_DestroyFontsTexture();
   io.Fonts->Clear();
-  loadFonts(*io.Fonts, *theme, theme->Size(SizeName::Text) * scale);
+  loadFonts(*io.Fonts, *fontTheme_, fontTheme_->Size(SizeName::Text) * fontScale_, fallbacks_);
   if (!ImGui_ImplOpenGL2_CreateFontsTexture()) failAndExit("cannot create the font texture");
-  fontTheme_ = std::move(theme);
-  fontScale_ = scale;
+}
+
+bool ImguiSession::loadRequestedGlyphs() {
+  bool added = false;
+  for (const char32_t c : glyphRequests_.take()) {
+    const std::optional<FontFile> file = systemFonts_.find(c);
+    FallbackFont* font = file ? fallbackFor(*file) : nullptr;
+    if (font == nullptr) continue;
+    font->add(c);
+    added = true;
+  }
+  if (added && fontTheme_) buildFonts();
+  return added;
+}
+
+FallbackFont* ImguiSession::fallbackFor(const FontFile& file) {
+  for (std::size_t i = 0; i < fallbackFiles_.size(); ++i)
+    if (fallbackFiles_[i] == file) return &fallbacks_[i];
+  std::optional<std::vector<std::byte>> data = readFontFile(file.path);
+  if (!data) return nullptr;
+  fallbackFiles_.push_back(file);
+  return &fallbacks_.emplace_back(std::move(*data), file.index);
+}
+
+void ImguiSession::reportIfMissing(unsigned int codepoint) {
+  const ImFont* font = uiFont();
+  if (font != nullptr && codepoint >= 0x20 && codepoint <= IM_UNICODE_CODEPOINT_MAX &&
+      font->FindGlyphNoFallback(static_cast<ImWchar>(codepoint)) == nullptr)
+    glyphRequests_.missing(codepoint);
 }
 
 void ImguiSession::deliver(const InputEvent& event) {
@@ -45,6 +79,7 @@ void ImguiSession::deliver(const InputEvent& event) {
       ImGui_ImplGlfw_KeyCallback(window_, event.code, event.scancode, action, event.mods);
       break;
     case InputEvent::Kind::Char:
+      reportIfMissing(event.codepoint);  // the entry's own drawing reports nothing
       ImGui_ImplGlfw_CharCallback(window_, event.codepoint);
       break;
     case InputEvent::Kind::MouseButton:

@@ -28,11 +28,14 @@ void Button::draw(const Context& ctx) {
 
   ImDrawList& drawList = *ImGui::GetWindowDrawList();
   const ImVec2 min{rect_.x, rect_.y}, max{rect_.x + rect_.w, rect_.y + rect_.h};
-  drawList.AddRectFilled(min, max, toImU32(ctx.color(fill)), ImGui::GetStyle().FrameRounding);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  drawList.AddRectFilled(min, max, toImU32(ctx.color(fill)), style.FrameRounding);
+  drawList.AddRect(min, max, toImU32(ctx.color(ColorName::Border)), style.FrameRounding, 0,
+                   style.FrameBorderSize);
   const float px = ctx.size(SizeName::Text);
   const Vec2 text = measureText(text_, px);
   drawList.PushClipRect(min, max, true);
-  drawText(drawList, {rect_.x + (rect_.w - text.x) / 2, rect_.y + (rect_.h - text.y) / 2}, px,
+  drawText(ctx, drawList, {rect_.x + (rect_.w - text.x) / 2, rect_.y + (rect_.h - text.y) / 2}, px,
            toImU32(ctx.color(ColorName::Foreground)), text_);
   drawList.PopClipRect();
 

@@ -25,6 +25,9 @@ int resizeBuffer(ImGuiInputTextCallbackData* data) {
   return 0;
 }
 
+constexpr ImGuiInputTextFlags kFlags =
+    ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackResize;
+
 int bufferSize(const std::string& text) {
   return static_cast<int>(text.capacity()) + 1;
 }
@@ -74,14 +77,17 @@ void Entry::draw(const Context& ctx) {
     else
       forgetEditState(id);
   }
+  if (isActive(id)) {
+    hideEscape();  // Escape keeps the draft, and the focus
+    typePrivateUseCharacters(id, kFlags);
+  }
 
   const float frameH = ImGui::GetFrameHeight();
   ImGui::SetCursorScreenPos({rect_.x, rect_.y + (rect_.h - frameH) / 2});
   ImGui::SetNextItemWidth(rect_.w);
-  const bool entered = ImGui::InputTextWithHint(
-      "##entry", s.placeholder.c_str(), s.text.data(), static_cast<std::size_t>(bufferSize(s.text)),
-      ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackResize, resizeBuffer,
-      &s.text);
+  const bool entered = ImGui::InputTextWithHint("##entry", s.placeholder.c_str(), s.text.data(),
+                                                static_cast<std::size_t>(bufferSize(s.text)),
+                                                kFlags, resizeBuffer, &s.text);
   if (ImGui::IsItemActive() || entered) {
     ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
                                         toImU32(ctx.color(ColorName::Focus)),

@@ -1,6 +1,6 @@
-// The edit state Dear ImGui keeps for its one active text field, reached through ImGui's internal
-// API because 1.86 offers no public way to reload it. UI thread, inside a frame, while the window
-// the entry is drawn in is the current one.
+// The edit state Dear ImGui keeps for its one active text field, the input it hands that field,
+// and the keyboard focus, reached through ImGui's internal API where 1.86 offers no public way.
+// UI thread, inside a frame, while the window the entry is drawn in is the current one.
 #pragma once
 
 #include <imgui.h>
@@ -17,8 +17,27 @@ bool isActive(ImGuiID id);
 void forgetEditState(ImGuiID id);
 
 // Makes `id` the active, focused text field with its edit state loaded from `text`: the cursor at
-// the end, an empty undo history, Escape reverting to `text`. `bufferSize` is the size InputText
-// is given for the buffer (bytes, terminator included).
+// the end, an empty undo history. `bufferSize` is the size InputText is given for the buffer
+// (bytes, terminator included).
 void activateWithText(ImGuiID id, const std::string& text, int bufferSize);
+
+// Hides an Escape press, or its repeat, from ImGui for the rest of the frame: an active field
+// would otherwise put back the text it had when it was focused and let the focus go.
+void hideEscape();
+
+// ImGui 1.86 drops typed private-use characters (U+E000..U+F8FF). When the frame's typed
+// characters hold one and `id` is the active field, types them all into it here, in order,
+// through ImGui's own editing (selection, undo), by ImGui's rules otherwise: no control
+// characters, none while Ctrl is held without Alt. Leaves them to ImGui else. `flags` are the
+// field's InputText flags. Call before the field's InputText.
+void typePrivateUseCharacters(ImGuiID id, ImGuiInputTextFlags flags);
+// Whether `id` holds the keyboard focus: the item the user last clicked or tabbed into (a text
+// field, a list's rows), until another takes it.
+bool hasFocus(ImGuiID id);
+
+// For a press that the caller handles itself without taking the keyboard focus (a scroll bar):
+// items drawn after it in this frame do not see the press, and a text field that let its focus
+// go because of the press earlier in this frame takes it back, its edit state untouched.
+void keepFocusThroughPress();
 
 }  // namespace toolkit

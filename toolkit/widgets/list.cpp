@@ -8,11 +8,16 @@
 #include "toolkit/color.h"
 #include "toolkit/visible_rows.h"
 #include "toolkit/widgets.h"
+#include "toolkit/widgets/entry_state.h"
 #include "toolkit/widgets/scroll_bar.h"
 
 namespace toolkit {
 namespace {
 constexpr double kWheelRows = 3;  // rows scrolled by one notch of the mouse wheel
+
+bool keyPressed(ImGuiKey key) {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key));
+}
 }  // namespace
 
 struct List::State {
@@ -46,6 +51,7 @@ struct List::State {
     const double at = std::floor((static_cast<double>(y - view.y) + scrollY) / rowHeight);
     return at >= 0 && at < static_cast<double>(rowCount) ? static_cast<std::int64_t>(at) : -1;
   }
+  double keyScroll(double target) const;
   void handleInput(const Context& ctx);
   void drawRows(const Context& ctx);
 };
@@ -105,6 +111,20 @@ void List::State::placeRows(RowRange range) {
   }
 }
 
+// The keys of a focused list: a row, a page of whole rows (the row cut off at the bottom comes to
+// the top), either end. Whole pixels keep text crisp; only the very end may be fractional.
+double List::State::keyScroll(double target) const {
+  if (keyPressed(ImGuiKey_Home)) return 0;
+  if (keyPressed(ImGuiKey_End)) return maxScroll(rowCount, rowHeight, view.h);
+  const double page = std::max(1.0, std::floor(view.h / rowHeight)) * rowHeight;
+  double step = 0;
+  if (keyPressed(ImGuiKey_UpArrow)) step -= rowHeight;
+  if (keyPressed(ImGuiKey_DownArrow)) step += rowHeight;
+  if (keyPressed(ImGuiKey_PageUp)) step -= page;
+  if (keyPressed(ImGuiKey_PageDown)) step += page;
+  return step == 0 ? target : std::round(target + step);
+}
+
 void List::State::handleInput(const Context& ctx) {
   const double limit = maxScroll(rowCount, rowHeight, view.h);
   double target = scrollY;
@@ -112,9 +132,9 @@ void List::State::handleInput(const Context& ctx) {
   const bool pointerOver =
       ImGui::IsWindowHovered() &&
       ImGui::IsMouseHoveringRect({bounds.x, bounds.y}, {bounds.x + bounds.w, bounds.y + bounds.h});
-  // Whole pixels keep text crisp; only the very end may be fractional.
   if (pointerOver && io.MouseWheel != 0)
     target = std::round(target - static_cast<double>(io.MouseWheel) * kWheelRows * rowHeight);
+  if (hasFocus(ImGui::GetID("##rows"))) target = keyScroll(target);
   target = std::clamp(target, 0.0, limit);
   const Rect track{view.x + view.w, bounds.y, bounds.w - view.w, bounds.h};
   target = scrollBar.update(ctx, track, target, limit, view.h);

@@ -1,8 +1,28 @@
 #include "toolkit/widgets/paint.h"
 
-#include <cfloat>
+#include <string>
+
+#include "toolkit/fonts.h"
+#include "toolkit/line_text.h"
 
 namespace toolkit {
+namespace {
+
+bool inAtlasRange(char32_t c) {
+  return c <= IM_UNICODE_CODEPOINT_MAX;
+}
+
+// Unscaled advance, as ImGui's own text drawing takes it: a character without a glyph advances
+// by the replacement glyph.
+float glyphAdvance(const ImFont& font, char32_t c) {
+  return inAtlasRange(c) ? font.GetCharAdvance(static_cast<ImWchar>(c)) : font.FallbackAdvanceX;
+}
+
+std::string_view looked(std::string_view text) {
+  return text.substr(0, kLineBytesLimit);
+}
+
+}  // namespace
 
 ImFont* uiFont() {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
@@ -10,17 +30,34 @@ ImFont* uiFont() {
 }
 
 Vec2 measureText(std::string_view text, float pixelSize) {
-  ImFont* font = uiFont();
+  const ImFont* font = uiFont();
   if (font == nullptr || !font->IsLoaded()) return {0, pixelSize};
-  const ImVec2 size =
-      font->CalcTextSizeA(pixelSize, FLT_MAX, 0, text.data(), text.data() + text.size());
-  return {size.x, size.y};
+  const float scale = pixelSize / font->FontSize;
+  const float width =
+      lineWidth(looked(text), [&](char32_t c) { return glyphAdvance(*font, c) * scale; });
+  return {width, pixelSize};
 }
 
-void drawText(ImDrawList& drawList, Vec2 pos, float pixelSize, ImU32 color, std::string_view text) {
+void drawText(const Context& ctx, ImDrawList& drawList, Vec2 pos, float pixelSize, ImU32 color,
+              std::string_view text) {
   ImFont* font = uiFont();
-  if (font == nullptr || text.empty()) return;
-  drawList.AddText(font, pixelSize, toImVec2(pos), color, text.data(), text.data() + text.size());
+  if (font == nullptr || !font->IsLoaded() || text.empty()) return;
+  const float scale = pixelSize / font->FontSize;
+  const auto advance = [&](char32_t c) {
+    const bool drawable = inAtlasRange(c) && font->FindGlyphNoFallback(static_cast<ImWchar>(c));
+    if (!drawable && inAtlasRange(c) && ctx.glyphRequests != nullptr) ctx.glyphRequests->missing(c);
+    return glyphAdvance(*font, c) * scale;
+  };
+  const VisiblePrefix prefix =
+      visiblePrefix(looked(text), drawList.GetClipRectMax().x - pos.x, advance);
+  std::string_view shown = text.substr(0, prefix.bytes);
+  std::string converted;
+  if (!prefix.shownAsIs) {
+    appendShown(shown, converted);
+    shown = converted;
+  }
+  drawList.AddText(font, pixelSize, toImVec2(pos), color, shown.data(),
+                   shown.data() + shown.size());
 }
 
 }  // namespace toolkit

@@ -6,11 +6,14 @@
 #include <cmath>
 
 #include "toolkit/color.h"
+#include "toolkit/widgets/entry_state.h"
 
 namespace toolkit {
 
 double ScrollBar::update(const Context& ctx, Rect track, double offset, double maxOffset,
                          double viewHeight) {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (!io.MouseDown[0]) dragging_ = false;
   if (track.w <= 0 || track.h <= 0 || maxOffset <= 0) return offset;
   const double content = maxOffset + viewHeight;
   const float minThumb = std::min(track.h, 2 * track.w);
@@ -21,15 +24,20 @@ double ScrollBar::update(const Context& ctx, Rect track, double offset, double m
     return track.y + static_cast<float>(at / maxOffset * travel);
   };
 
-  ImGui::SetCursorScreenPos({track.x, track.y});
-  ImGui::InvisibleButton("##scrollbar", {track.w, track.h});
-  const float mouseY = ImGui::GetIO().MousePos.y;
-  if (ImGui::IsItemActivated()) {
+  // Not an ImGui item: activating one would take the keyboard focus from the entry being typed in.
+  const float mouseY = io.MousePos.y;
+  const bool pressed =
+      io.MouseClicked[0] &&
+      ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+      ImGui::IsMouseHoveringRect({track.x, track.y}, {track.x + track.w, track.y + track.h});
+  if (pressed) {
+    keepFocusThroughPress();
+    dragging_ = true;
     const float top = thumbTop(offset);
     // A press on the thumb keeps its grip; elsewhere the thumb's middle jumps to the pointer.
     grab_ = (mouseY >= top && mouseY < top + thumbH) ? mouseY - top : thumbH / 2;
   }
-  if (ImGui::IsItemActive() && travel > 0) {
+  if (dragging_ && travel > 0) {
     const double fraction = std::clamp((mouseY - grab_ - track.y) / travel, 0.0f, 1.0f);
     offset = fraction >= 1 ? maxOffset : std::round(fraction * maxOffset);
   }

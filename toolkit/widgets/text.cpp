@@ -23,7 +23,7 @@ void Label::draw(const Context& ctx) {
   const float y = rect_.y + (rect_.h - size.y) / 2;
   ImDrawList& drawList = *ImGui::GetWindowDrawList();
   drawList.PushClipRect({rect_.x, rect_.y}, {rect_.x + rect_.w, rect_.y + rect_.h}, true);
-  drawText(drawList, {x, y}, px, toImU32(ctx.color(ColorName::Foreground)), text_);
+  drawText(ctx, drawList, {x, y}, px, toImU32(ctx.color(ColorName::Foreground)), text_);
   drawList.PopClipRect();
 }
 
@@ -36,8 +36,8 @@ Vec2 CanvasText::minSize(const Context& ctx) {
 
 void CanvasText::draw(const Context& ctx) {
   // Reads text and colour at every draw, so a change shows at the next frame by itself.
-  drawText(*ImGui::GetWindowDrawList(), {rect_.x, rect_.y}, textSize_ * ctx.scale, toImU32(color_),
-           text_);
+  drawText(ctx, *ImGui::GetWindowDrawList(), {rect_.x, rect_.y}, textSize_ * ctx.scale,
+           toImU32(color_), text_);
 }
 
 }  // namespace toolkit

@@ -1,0 +1,90 @@
+// The reader task's changes to the chat view's model, carried to the UI thread in batches. The
+// store and the pending-id list stay the UI thread's alone, and a flood costs one piece of queued
+// work and one whole-list redraw per batch instead of per message. The backlog is bounded: when
+// the UI thread lags, the reader waits, so it stops reading and the socket holds the server back.
+//
+// Threads: append, updateState, send and waitForRoom belong to the reader task; batches are
+// applied on the UI thread; shutdown may come from any thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "client/chat_model.h"
+#include "client/message.h"
+#include "client/message_store.h"
+#include "toolkit/widgets.h"
+
+namespace client {
+
+// Queues work for the UI thread and returns at once (App::runOnUiThread in the program).
+using PostToUi = std::function<void(std::function<void()>)>;
+
+class UiHandOff {
+ public:
+  struct Limits {
+    // A batch is sent once it holds this many changes. Applying one is a pointer move per
+    // message, so even a full batch takes the UI thread well under a millisecond.
+    std::size_t batchChanges = 1024;
+    // The reader waits while more than this many bytes of sent batches wait for the UI thread.
+    std::size_t bytesInFlight = 8u << 20;
+  };
+
+  // `model` and `list` must outlive every batch sent.
+  UiHandOff(PostToUi postToUi, ChatModel& model, toolkit::List& list, Limits limits);
+  UiHandOff(PostToUi postToUi, ChatModel& model, toolkit::List& list)
+      : UiHandOff(std::move(postToUi), model, list, Limits{}) {}
+  UiHandOff(const UiHandOff&) = delete;
+  UiHandOff& operator=(const UiHandOff&) = delete;
+
+  // Adds an append of `message` to the batch. Its stored form is made here, off the UI thread.
+  void append(const Message& message);
+  // Adds a change of state of the message sent with `messageId`, applied after everything added
+  // before it.
+  void updateState(std::int32_t messageId, MState state);
+  // Queues the batch, if it holds anything, as one piece of UI work. Never waits.
+  void send();
+  // Waits while the UI thread lags by more than limits.bytesInFlight; returns at once after
+  // shutdown.
+  void waitForRoom();
+  // Ends every wait at once and for good; what is sent afterwards is dropped.
+  void shutdown();
+
+ private:
+  struct Change {
+    StoredMessage::Owner message;  // an append; null for a change of state
+    std::int32_t messageId = 0;
+    MState state = MStatePending;
+  };
+  struct Batch {
+    std::vector<Change> changes;
+    std::size_t bytes = 0;  // counted against limits.bytesInFlight
+  };
+
+  void add(Change change);
+  void apply(Batch& batch);  // UI thread
+
+  PostToUi postToUi_;
+  ChatModel& model_;
+  toolkit::List& list_;
+  Limits limits_;
+
+  Batch batch_;  // reader task only: gathered, not yet sent
+
+  std::mutex mutex_;
+  std::condition_variable roomMade_;
+  std::size_t bytesInFlight_ = 0;  // guarded by mutex_: sent, not yet applied
+  bool shutDown_ = false;          // guarded by mutex_
+};
+
+// The two operations through which the reader task's handlers report; each hands its whole
+// work, the model change and the redraw, to the UI thread with the hand-off's next batch.
+void appendMessages(UiHandOff& handOff, const Message& message);
+void updateMessageState(UiHandOff& handOff, std::int32_t messageId, MState state);
+
+}  // namespace client
