@@ -1,5 +1,6 @@
 #include "toolkit/driver/input_queue.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -33,10 +34,14 @@ InputEvent scroll() {
   return {.kind = Kind::Scroll, .dy = 1};
 }
 
-// One letter per event, so that a frame split reads at a glance: "Pa" press a, "Ra" release a,
-// "ta" repeat a, "ca" char a, "M0"/"m0" mouse button 0 down/up, "s" scroll.
+constexpr int kShift = GLFW_KEY_LEFT_SHIFT;
+constexpr int kBackspace = GLFW_KEY_BACKSPACE;
+
+// A few letters per event, so that a frame split reads at a glance: "Pa" press a, "Ra" release a,
+// "ta" repeat a, "ca" char a, "M0"/"m0" mouse button 0 down/up, "s" scroll; Shift is "S" and
+// Backspace "B" (their key codes are no letters).
 std::string describe(const InputEvent& e) {
-  const auto k = static_cast<char>(e.code);
+  const char k = e.code == kShift ? 'S' : e.code == kBackspace ? 'B' : static_cast<char>(e.code);
   switch (e.kind) {
     case Kind::Key:
       return std::string(1, e.action == KeyAction::Press     ? 'P'
@@ -81,7 +86,7 @@ void PrintTo(const SplitCase& c, std::ostream* os) {
 
 class InputQueueSplit : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(InputQueueSplit, EachKeyChangeGetsAFrameOfItsOwn) {
+TEST_P(InputQueueSplit, FramesSplitOnlyWhereOneFrameCannotShowTheEvents) {
   EXPECT_EQ(frames(GetParam().events), GetParam().frames);
 }
 
@@ -91,17 +96,32 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"Empty", {}, {}},
         // A tap that came in one burst must still show the key down for a frame.
         SplitCase{"TapInOneBurst", {press('E'), release('E')}, {"PE", "RE"}},
+        SplitCase{"DifferentKeysShareAFrame",
+                  {press('a'), press('b'), press('E'), release('a'), release('b'), release('E')},
+                  {"Pa Pb PE", "Ra Rb RE"}},
+        // Typed one key at a time: each release shares a frame with the next key's press.
         SplitCase{"TypedWordThenEnter",
                   {press('a'), character('a'), release('a'), press('b'), character('b'),
                    release('b'), press('E'), release('E')},
-                  {"Pa ca", "Ra", "Pb cb", "Rb", "PE", "RE"}},
+                  {"Pa ca", "Ra Pb cb", "Rb PE", "RE"}},
         // Repeats and characters ride along with the change before them.
         SplitCase{"RepeatsRideAlong",
                   {press('x'), repeat('x'), character('x'), repeat('x'), release('x')},
                   {"Px tx cx tx", "Rx"}},
         SplitCase{"ShiftHeldAcrossALetter",
-                  {press('S'), press('a'), character('A'), release('a'), release('S')},
-                  {"PS", "Pa cA", "Ra", "RS"}},
+                  {press(kShift), press('a'), character('A'), release('a'), release(kShift)},
+                  {"PS Pa cA", "Ra RS"}},
+        // ImGui takes a frame's characters before its keys: a letter rolled over a Backspace
+        // must not be typed before the Backspace deletes.
+        SplitCase{
+            "LetterRolledOverBackspace",
+            {press(kBackspace), press('c'), character('c'), release(kBackspace), release('c')},
+            {"PB Pc", "cc RB Rc"}},
+        // Each letter comes right after its own key's press: nothing to reorder.
+        SplitCase{
+            "LettersRolledOver",
+            {press('a'), character('a'), press('b'), character('b'), release('a'), release('b')},
+            {"Pa ca Pb cb", "Ra Rb"}},
         // The mouse backend latches a press and reads releases live: only presses split.
         SplitCase{"DoubleClickInOneBurst",
                   {mouse(0, KeyAction::Press), mouse(0, KeyAction::Release),
@@ -114,16 +134,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InputQueue, EventsPushedAfterAPartialTakeKeepTheirOrder) {
   InputQueue queue;
+  const auto take = [&queue] {
+    std::string frame;
+    for (const auto& e : queue.takeFrame()) frame += describe(e) + " ";
+    return frame;
+  };
   queue.push(press('a'));
   queue.push(release('a'));
-  EXPECT_EQ(queue.takeFrame().size(), 1u);
+  EXPECT_EQ(take(), "Pa ");
   queue.push(press('b'));
-  const auto second = queue.takeFrame();
-  ASSERT_EQ(second.size(), 1u);
-  EXPECT_EQ(describe(second[0]), "Ra");
-  const auto third = queue.takeFrame();
-  ASSERT_EQ(third.size(), 1u);
-  EXPECT_EQ(describe(third[0]), "Pb");
+  queue.push(release('b'));
+  EXPECT_EQ(take(), "Ra Pb ");
+  EXPECT_EQ(take(), "Rb ");
   EXPECT_TRUE(queue.empty());
 }
 

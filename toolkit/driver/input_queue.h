@@ -1,6 +1,11 @@
-// Input events from GLFW's callbacks, held until a frame takes them. Dear ImGui 1.86 reads keys
-// as "down this frame", so a press and its release handed over before one frame would never be
-// seen: each frame takes events up to the second key or mouse-button change. UI thread only.
+// Input events from GLFW's callbacks, held until a frame takes them. UI thread only.
+//
+// Dear ImGui 1.86 reads keys as "down this frame" and takes a frame's characters before its key
+// presses. A frame therefore takes every waiting event except where one frame could not show
+// them as they happened: it ends before a key or mouse button changes a second time (a press and
+// its release in one frame would never be seen), and before a character that follows a key
+// press other than its own (Enter or Backspace then a letter, keys rolled over: the letter would
+// land before the key acted).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +29,8 @@ struct InputEvent {
   // A change that a frame must see on its own: a key going down or up, a mouse button going
   // down (the mouse backend keeps presses itself and reads releases from the live state).
   bool isTransition() const;
+  // A key press that ImGui may act on as a key: any key but Shift, Control, Alt and Super.
+  bool isActionPress() const;
 };
 
 class InputQueue {
@@ -31,8 +38,7 @@ class InputQueue {
   void push(const InputEvent& event) { events_.push_back(event); }
   bool empty() const { return next_ == events_.size(); }
 
-  // Removes and returns the events for the next frame, oldest first: everything up to, not
-  // including, the second transition.
+  // Removes and returns the events for the next frame, oldest first (see the top of the file).
   std::vector<InputEvent> takeFrame();
 
  private:
