@@ -23,6 +23,7 @@ The start-up case compares exec-to-first-frame with that of a bare GLFW window.
 
 import argparse
 import os
+import signal
 import socket
 import statistics
 import struct
@@ -149,15 +150,15 @@ class Server:
 
 
 class Program:
-    """A program under the frame probe. Its standard output is drained and searched for one
-    marker, whose arrival time is kept."""
+    """A program under the frame probe. Its standard output goes to a file (a pipe would pace the
+    reader by our own reading), which is watched for one marker whose arrival time is kept."""
 
     def __init__(self, xvfb, argv, workdir, marker=None):
         self.log = os.path.join(workdir, "frames")
         self.control = os.path.join(workdir, "control")
-        for path in (self.log,):
-            if os.path.exists(path):
-                os.unlink(path)
+        self.out = os.path.join(workdir, "stdout")
+        if os.path.exists(self.log):
+            os.unlink(self.log)
         with open(self.control, "wb") as f:
             f.write(bytes(16))
         env = dict(xvfb.env, LD_PRELOAD=PROBE, FRAME_PROBE_LOG=self.log,
@@ -165,18 +166,26 @@ class Program:
         env.pop("TOOLKIT_THEME", None)
         self.marker, self.marker_time = marker, None
         self.started = time.monotonic()
-        self.proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, env=env)
-        self.drain = threading.Thread(target=self._drain, daemon=True)
-        self.drain.start()
+        with open(self.out, "wb") as out:
+            self.proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out,
+                                         stderr=subprocess.DEVNULL, env=env)
+        self.watch = threading.Thread(target=self._watch, daemon=True)
+        self.watch.start()
         self.xvfb, self.window = xvfb, None
 
-    def _drain(self):
+    def _watch(self):
+        if not self.marker:
+            return
         tail = b""
-        for chunk in iter(lambda: self.proc.stdout.read1(1 << 20), b""):
-            if self.marker and self.marker_time is None:
+        with open(self.out, "rb") as f:
+            while self.proc.poll() is None:
+                chunk = f.read()
+                if not chunk:
+                    time.sleep(0.002)
+                    continue
                 if self.marker in tail + chunk:
                     self.marker_time = time.monotonic()
+                    return
                 tail = chunk[-len(self.marker):]
 
     def frames(self):
@@ -226,8 +235,7 @@ class Program:
         if self.proc.poll() is None:
             self.proc.kill()
         self.proc.wait()
-        self.drain.join(10)
-        self.proc.stdout.close()
+        self.watch.join(10)
 
 
 def xdotool(xvfb, *args):
@@ -334,6 +342,8 @@ def report_flood(name, results):
 
 def main():
     global CLIENT, PROBE
+    # Stopped from outside: still stop the display, the server and the client.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build", help="build folder, e.g. build/default")
@@ -353,7 +363,7 @@ def main():
 
     xvfb = harness.Xvfb()
     try:
-        with tempfile.TemporaryDirectory() as workdir:
+        with tempfile.TemporaryDirectory(dir="/dev/shm" if os.path.isdir("/dev/shm") else None) as workdir:
             floods = {"packets": ("packets", args.count, False),
                       "history": ("history", args.count, False),
                       "typing": ("history", args.count, True),
