@@ -21,11 +21,6 @@ bool InputEvent::isTransition() const {
   }
 }
 
-bool InputEvent::isActionPress() const {
-  const bool modifier = code >= GLFW_KEY_LEFT_SHIFT && code <= GLFW_KEY_RIGHT_SUPER;
-  return kind == Kind::Key && action == KeyAction::Press && !modifier;
-}
-
 namespace {
 
 // A key or mouse button; the same number names different things in the two.
@@ -37,26 +32,40 @@ struct Switch {
 
 }  // namespace
 
+bool InputQueue::isTyping(std::size_t index) const {
+  const InputEvent& event = events_[index];
+  if (event.kind != InputEvent::Kind::Key) return false;
+  if (event.action == KeyAction::Release) {
+    return std::find(typingKeysDown_.begin(), typingKeysDown_.end(), event.code) !=
+           typingKeysDown_.end();
+  }
+  // GLFW reports a key's character right after the key itself.
+  return index + 1 < events_.size() && events_[index + 1].kind == InputEvent::Kind::Char;
+}
+
+void InputQueue::noteTyping(const InputEvent& key) {
+  const auto down = std::find(typingKeysDown_.begin(), typingKeysDown_.end(), key.code);
+  if (key.action == KeyAction::Release && down != typingKeysDown_.end())
+    typingKeysDown_.erase(down);
+  if (key.action == KeyAction::Press && down == typingKeysDown_.end())
+    typingKeysDown_.push_back(key.code);
+}
+
 std::vector<InputEvent> InputQueue::takeFrame() {
   std::vector<InputEvent> frame;
   std::vector<Switch> changed;
-  // The last event taken was an action press, so a character now is that key's own; any other
-  // action press in the frame is "unpaired", and a character after it must wait a frame.
-  bool lastWasActionPress = false;
-  bool unpairedActionPress = false;
+  bool alone = false;  // the frame holds a change that is not typing
   while (next_ < events_.size()) {
     const InputEvent& event = events_[next_];
+    if (event.kind == InputEvent::Kind::Char && alone) break;
     if (event.isTransition()) {
       const Switch what{event.kind, event.code};
+      const bool typing = isTyping(next_);
+      if (alone || (!typing && !changed.empty())) break;
       if (std::find(changed.begin(), changed.end(), what) != changed.end()) break;
       changed.push_back(what);
-    }
-    if (event.kind == InputEvent::Kind::Char) {
-      if (unpairedActionPress) break;
-      lastWasActionPress = false;
-    } else if (event.kind != InputEvent::Kind::Key || event.action != KeyAction::Repeat) {
-      unpairedActionPress = unpairedActionPress || lastWasActionPress;
-      lastWasActionPress = event.isActionPress();
+      alone = !typing;
+      if (typing) noteTyping(event);
     }
     frame.push_back(event);
     ++next_;
