@@ -153,7 +153,7 @@ class Program:
     """A program under the frame probe. Its standard output goes to a file (a pipe would pace the
     reader by our own reading), which is watched for one marker whose arrival time is kept."""
 
-    def __init__(self, xvfb, argv, workdir, marker=None):
+    def __init__(self, xvfb, argv, probe, workdir, marker=None):
         self.log = os.path.join(workdir, "frames")
         self.control = os.path.join(workdir, "control")
         self.out = os.path.join(workdir, "stdout")
@@ -161,7 +161,7 @@ class Program:
             os.unlink(self.log)
         with open(self.control, "wb") as f:
             f.write(bytes(16))
-        env = dict(xvfb.env, LD_PRELOAD=PROBE, FRAME_PROBE_LOG=self.log,
+        env = dict(xvfb.env, LD_PRELOAD=probe, FRAME_PROBE_LOG=self.log,
                    FRAME_PROBE_CONTROL=self.control)
         env.pop("TOOLKIT_THEME", None)
         self.marker, self.marker_time = marker, None
@@ -242,41 +242,51 @@ def xdotool(xvfb, *args):
     xvfb.run("xdotool", *args)
 
 
-def flood_case(xvfb, workdir, flood, typing):
-    server = Server()
-    client = Program(xvfb, [CLIENT], workdir, marker=b"message 0 confirmed\n")
-    try:
-        client.wait_window()
-        client.wait_quiet()
-        xdotool(xvfb, "key", "Tab")  # nothing has the focus at start
-        xdotool(xvfb, "type", "--delay", "20", "bench")
-        xdotool(xvfb, "key", "Return")
-        server.wait(lambda: server.logins == 1, "no log-in")
-        client.wait_quiet()
-        xdotool(xvfb, "key", "Tab")  # the message entry
-        xdotool(xvfb, "type", "--delay", "20", "m")
-        xdotool(xvfb, "key", "Return")
-        server.wait(lambda: len(server.chats) == 1, "no first message")
-        xdotool(xvfb, "mousemove", "1279", "1023")
-        client.wait_quiet()
-        rows = harness.poll("row 0 in grey", lambda: harness.list_rows(client.screenshot()))
-        if rows[0].brightest != 150:
-            raise RuntimeError(f"row 0 is not pending: {rows}")
-        client.probe(0, rows[0].top, rows[0].right + 1, rows[0].bottom - rows[0].top)
-        client.wait_quiet()
-        rss_before, _ = client.memory()
+def log_in_with_a_pending_row(xvfb, client, server):
+    """Logs in and sends one message; the probe then watches its row (row 0), grey while pending."""
+    client.wait_window()
+    client.wait_quiet()
+    xdotool(xvfb, "key", "Tab")  # nothing has the focus at start
+    xdotool(xvfb, "type", "--delay", "20", "bench")
+    xdotool(xvfb, "key", "Return")
+    server.wait(lambda: server.logins == 1, "no log-in")
+    client.wait_quiet()
+    xdotool(xvfb, "key", "Tab")  # the message entry
+    xdotool(xvfb, "type", "--delay", "20", "m")
+    xdotool(xvfb, "key", "Return")
+    server.wait(lambda: len(server.chats) == 1, "no first message")
+    xdotool(xvfb, "mousemove", "1279", "1023")  # off the window: no hover frames
+    client.wait_quiet()
+    rows = harness.poll("row 0 in grey", lambda: harness.list_rows(client.screenshot()))
+    if rows[0].brightest != 150:
+        raise RuntimeError(f"row 0 is not pending: {rows}")
+    client.probe(0, rows[0].top, rows[0].right + 1, rows[0].bottom - rows[0].top)
+    client.wait_quiet()
 
-        typed = {}
+
+def start_typist(xvfb):
+    """Types a message and Enter shortly after the flood starts; the dict gets Enter's time."""
+    typed = {}
+
+    def type_during_flood():
+        time.sleep(0.05)
+        xdotool(xvfb, "type", "--delay", "5", "typed during the flood")
+        typed["enter"] = time.monotonic()
+        xdotool(xvfb, "key", "Return")
+    typist = threading.Thread(target=type_during_flood)
+    typist.start()
+    return typist, typed
+
+
+def flood_case(xvfb, build, workdir, flood, typing):
+    server = Server()
+    client = Program(xvfb, [build.client], build.probe, workdir,
+                     marker=b"message 0 confirmed\n")
+    try:
+        log_in_with_a_pending_row(xvfb, client, server)
+        rss_before, _ = client.memory()
         if typing:
-            def type_during_flood():
-                time.sleep(0.05)
-                xdotool(xvfb, "type", "--delay", "5", "typed during the flood")
-                typed["enter"] = time.monotonic()
-                xdotool(xvfb, "key", "Return")
-            typist = threading.Thread(target=type_during_flood)
-        start, sent = None, None
-        if typing:
-            typist.start()
+            typist, typed = start_typist(xvfb)
         start, sent = server.send(flood)
 
         def drawn():
@@ -288,12 +298,11 @@ def flood_case(xvfb, workdir, flood, typing):
         client.wait_quiet()
         rss, peak = client.memory()
         shown = [t for t, _ in client.frames() if start < t <= drawn_at]
-        gaps = [b - a for a, b in zip([start] + shown, shown)]
         result = {
             "drawn": drawn_at - start,
             "sent": sent - start,
             "read": (client.marker_time or float("nan")) - start,
-            "gap": max(gaps),
+            "gap": max(b - a for a, b in zip([start] + shown, shown)),
             "frames": len(shown),
             "B/msg": (rss - rss_before) / flood.count,
             "rss": rss,
@@ -309,9 +318,9 @@ def flood_case(xvfb, workdir, flood, typing):
         server.stop()
 
 
-def first_frame(xvfb, workdir, argv):
+def first_frame(xvfb, build, workdir, program):
     server = Server()
-    program = Program(xvfb, argv, workdir)
+    program = Program(xvfb, [program], build.probe, workdir)
     try:
         frames = harness.poll("first frame", program.frames)
         return frames[0][0] - program.started
@@ -335,13 +344,29 @@ def report_flood(name, results):
         note = f"  ({late} of {len(results)} arrived after the flood was drawn)" if late else ""
         print(f"  {'enter':8} {summary([r['enter'] for r in results], 1000, ' ms')}{note}")
     peaks = [r["peak"] / r["rss"] for r in results]
-    print(f"  {'peak':8} {summary(peaks, 1, 'x')}  (peak {max(r['peak'] for r in results) / 1e6:.0f}"
-          f" MB, settled {min(r['rss'] for r in results) / 1e6:.0f} MB)")
+    peak_mb = max(r["peak"] for r in results) / 1e6
+    settled_mb = min(r["rss"] for r in results) / 1e6
+    print(f"  {'peak':8} {summary(peaks, 1, 'x')}"
+          f"  (peak {peak_mb:.0f} MB, settled {settled_mb:.0f} MB)")
     sys.stdout.flush()
 
 
+def report_startup(client, base):
+    print("exec to first frame:")
+    print(f"  client   {summary(client, 1000, ' ms')}")
+    print(f"  bare     {summary(base, 1000, ' ms')}")
+    ratio = statistics.median(client) / statistics.median(base)
+    print(f"  ratio    median {ratio:.2f}x  min {min(client) / min(base):.2f}x")
+
+
+class Build:
+    def __init__(self, folder):
+        self.client = os.path.join(folder, "client", "tarnwicke")
+        self.probe = os.path.abspath(os.path.join(folder, "bench", "flood", "libframe_probe.so"))
+        self.bare = os.path.join(folder, "bench", "flood", "bare_window")
+
+
 def main():
-    global CLIENT, PROBE
     # Stopped from outside: still stop the display, the server and the client.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     parser = argparse.ArgumentParser(description=__doc__,
@@ -354,34 +379,29 @@ def main():
     parser.add_argument("--cases", default="packets,history,typing,startup",
                         help="comma-separated: packets, history, typing, big, startup")
     args = parser.parse_args()
-    CLIENT = os.path.join(args.build, "client", "tarnwicke")
-    PROBE = os.path.abspath(os.path.join(args.build, "bench", "flood", "libframe_probe.so"))
-    bare = os.path.join(args.build, "bench", "flood", "bare_window")
+    build = Build(args.build)
     cases = args.cases.split(",")
     if args.big and "big" not in cases and args.cases == parser.get_default("cases"):
         cases.append("big")
+    floods = {"packets": ("packets", args.count, False),
+              "history": ("history", args.count, False),
+              "typing": ("history", args.count, True),
+              "big": ("history", args.big, False)}
 
     xvfb = harness.Xvfb()
     try:
-        with tempfile.TemporaryDirectory(dir="/dev/shm" if os.path.isdir("/dev/shm") else None) as workdir:
-            floods = {"packets": ("packets", args.count, False),
-                      "history": ("history", args.count, False),
-                      "typing": ("history", args.count, True),
-                      "big": ("history", args.big, False)}
+        shm = "/dev/shm" if os.path.isdir("/dev/shm") else None  # the client's output, off disk
+        with tempfile.TemporaryDirectory(dir=shm) as workdir:
             for case in cases:
                 if case == "startup":
-                    client = [first_frame(xvfb, workdir, [CLIENT]) for _ in range(args.runs)]
-                    base = [first_frame(xvfb, workdir, [bare]) for _ in range(args.runs)]
-                    print("exec to first frame:")
-                    print(f"  client   {summary(client, 1000, ' ms')}")
-                    print(f"  bare     {summary(base, 1000, ' ms')}")
-                    print(f"  ratio    median {statistics.median(client) / statistics.median(base):.2f}x"
-                          f"  min {min(client) / min(base):.2f}x")
+                    report_startup(
+                        [first_frame(xvfb, build, workdir, build.client) for _ in range(args.runs)],
+                        [first_frame(xvfb, build, workdir, build.bare) for _ in range(args.runs)])
                     continue
                 kind, count, typing = floods[case]
                 flood = Flood(kind, count)
                 runs = 1 if case == "big" else args.runs
-                results = [flood_case(xvfb, workdir, flood, typing) for _ in range(runs)]
+                results = [flood_case(xvfb, build, workdir, flood, typing) for _ in range(runs)]
                 label = f"{count:,} {'packets' if kind == 'packets' else 'history'}"
                 report_flood(label + (", typing" if typing else ""), results)
     finally:
