@@ -59,6 +59,12 @@ void DesktopWindow::showAndRun() {
         requestFrames();
         break;
       case LoopStep::Action::Wait:
+        // A wait with an end looks at the queue when it ends; one without needs a wake.
+        if (step.waitHasEnd) {
+          queue_.holdWakes();
+        } else if (queue_.armWake()) {
+          continue;
+        }
         waitForEvents(step);
         continue;  // the wait took the events in
     }
