@@ -46,4 +46,16 @@ bool UiQueue::hasPending() const {
   return !incoming_.empty();
 }
 
+void UiQueue::holdWakes() {
+  std::lock_guard lock(mutex_);
+  woken_ = true;
+}
+
+bool UiQueue::armWake() {
+  if (next_ < batch_.size()) return true;
+  std::lock_guard lock(mutex_);
+  woken_ = false;
+  return !incoming_.empty();
+}
+
 }  // namespace toolkit

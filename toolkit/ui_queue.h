@@ -30,6 +30,14 @@ class UiQueue {
   // UI thread. True when runPending has anything to run.
   bool hasPending() const;
 
+  // UI thread. The loop will look at the queue by itself soon (a paced frame is due), so posts
+  // until its next take need not wake it: under a flood each wake would cost the posting thread
+  // a round trip through the windowing system.
+  void holdWakes();
+  // UI thread, before a wait that only a wake can end: posts wake the loop again. Returns true
+  // when work came meanwhile, which the loop must run instead of waiting.
+  bool armWake();
+
  private:
   bool takeIncoming();
 

@@ -1,7 +1,9 @@
 #include "toolkit/driver/input_queue.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,10 +35,18 @@ InputEvent scroll() {
   return {.kind = Kind::Scroll, .dy = 1};
 }
 
-// One letter per event, so that a frame split reads at a glance: "Pa" press a, "Ra" release a,
-// "ta" repeat a, "ca" char a, "M0"/"m0" mouse button 0 down/up, "s" scroll.
+constexpr int kShift = GLFW_KEY_LEFT_SHIFT;
+constexpr int kBackspace = GLFW_KEY_BACKSPACE;
+constexpr int kTab = GLFW_KEY_TAB;
+
+// A few letters per event, so that a frame split reads at a glance: "Pa" press a, "Ra" release a,
+// "ta" repeat a, "ca" char a, "M0"/"m0" mouse button 0 down/up, "s" scroll; Shift is "S",
+// Backspace "B" and Tab "T" (their key codes are no letters). "E" stands for Enter.
 std::string describe(const InputEvent& e) {
-  const auto k = static_cast<char>(e.code);
+  const char k = e.code == kShift       ? 'S'
+                 : e.code == kBackspace ? 'B'
+                 : e.code == kTab       ? 'T'
+                                        : static_cast<char>(e.code);
   switch (e.kind) {
     case Kind::Key:
       return std::string(1, e.action == KeyAction::Press     ? 'P'
@@ -81,8 +91,19 @@ void PrintTo(const SplitCase& c, std::ostream* os) {
 
 class InputQueueSplit : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(InputQueueSplit, EachKeyChangeGetsAFrameOfItsOwn) {
+TEST_P(InputQueueSplit, FramesSplitOnlyWhereOneFrameCannotShowTheEvents) {
   EXPECT_EQ(frames(GetParam().events), GetParam().frames);
+}
+
+// Typing: a key press directly followed by its character, then the key's release.
+std::vector<InputEvent> typed(char c) {
+  return {press(c), character(static_cast<unsigned>(c)), release(c)};
+}
+
+std::vector<InputEvent> join(std::initializer_list<std::vector<InputEvent>> parts) {
+  std::vector<InputEvent> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,22 +112,45 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"Empty", {}, {}},
         // A tap that came in one burst must still show the key down for a frame.
         SplitCase{"TapInOneBurst", {press('E'), release('E')}, {"PE", "RE"}},
-        SplitCase{"TypedWordThenEnter",
-                  {press('a'), character('a'), release('a'), press('b'), character('b'),
-                   release('b'), press('E'), release('E')},
-                  {"Pa ca", "Ra", "Pb cb", "Rb", "PE", "RE"}},
-        // Repeats and characters ride along with the change before them.
-        SplitCase{"RepeatsRideAlong",
-                  {press('x'), repeat('x'), character('x'), repeat('x'), release('x')},
-                  {"Px tx cx tx", "Rx"}},
+        SplitCase{
+            "DifferentKeysShareAFrame",
+            {press('a'), character('a'), press('b'), character('b'), release('a'), release('b')},
+            {"Pa ca Pb cb", "Ra Rb"}},
+        // Typed one key at a time: each release shares a frame with the next key's press.
+        SplitCase{"TypedWord",
+                  join({typed('a'), typed('b'), typed('c')}),
+                  {"Pa ca", "Ra Pb cb", "Rb Pc cc", "Rc"}},
+        SplitCase{
+            "SameLetterTwice", join({typed('a'), typed('a')}), {"Pa ca", "Ra", "Pa ca", "Ra"}},
+        // Tab moves the focus a frame late: what follows it must not share its frames.
+        SplitCase{"TabThenTyping",
+                  join({{press(kTab), release(kTab)}, typed('a'), typed('b')}),
+                  {"PT", "RT", "Pa ca", "Ra Pb cb", "Rb"}},
+        SplitCase{"TypingThenEnter",
+                  join({typed('a'), {press('E'), release('E')}}),
+                  {"Pa ca", "Ra", "PE", "RE"}},
+        // X11 repeats a held key as repeat and character: they ride along.
+        SplitCase{"HeldLetterRepeats",
+                  {press('x'), character('x'), repeat('x'), character('x'), release('x')},
+                  {"Px cx tx cx", "Rx"}},
         SplitCase{"ShiftHeldAcrossALetter",
-                  {press('S'), press('a'), character('A'), release('a'), release('S')},
+                  {press(kShift), press('a'), character('A'), release('a'), release(kShift)},
                   {"PS", "Pa cA", "Ra", "RS"}},
-        // The mouse backend latches a press and reads releases live: only presses split.
+        // ImGui takes a frame's characters before its keys: a letter rolled over a Backspace
+        // must not be typed before the Backspace deletes.
+        SplitCase{
+            "LetterRolledOverBackspace",
+            {press(kBackspace), press('c'), character('c'), release(kBackspace), release('c')},
+            {"PB", "Pc cc", "RB", "Rc"}},
+        // The mouse backend latches a press and reads releases live: only presses split. A
+        // click activates a widget a frame late, so typing waits for the next frame.
         SplitCase{"DoubleClickInOneBurst",
                   {mouse(0, KeyAction::Press), mouse(0, KeyAction::Release),
                    mouse(0, KeyAction::Press), mouse(0, KeyAction::Release)},
                   {"M0 m0", "M0 m0"}},
+        SplitCase{"ClickThenTyping",
+                  join({{mouse(0, KeyAction::Press), mouse(0, KeyAction::Release)}, typed('q')}),
+                  {"M0 m0", "Pq cq", "Rq"}},
         SplitCase{"ScrollAndCharsNeverSplit",
                   {scroll(), character('q'), scroll(), character('r')},
                   {"s cq s cr"}}),
@@ -114,16 +158,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InputQueue, EventsPushedAfterAPartialTakeKeepTheirOrder) {
   InputQueue queue;
-  queue.push(press('a'));
-  queue.push(release('a'));
-  EXPECT_EQ(queue.takeFrame().size(), 1u);
-  queue.push(press('b'));
-  const auto second = queue.takeFrame();
-  ASSERT_EQ(second.size(), 1u);
-  EXPECT_EQ(describe(second[0]), "Ra");
-  const auto third = queue.takeFrame();
-  ASSERT_EQ(third.size(), 1u);
-  EXPECT_EQ(describe(third[0]), "Pb");
+  const auto take = [&queue] {
+    std::string frame;
+    for (const auto& e : queue.takeFrame()) frame += describe(e) + " ";
+    return frame;
+  };
+  for (const auto& e : typed('a')) queue.push(e);
+  EXPECT_EQ(take(), "Pa ca ");
+  // The release left waiting is still known as typing, so the next letter shares its frame.
+  for (const auto& e : typed('b')) queue.push(e);
+  EXPECT_EQ(take(), "Ra Pb cb ");
+  queue.push(press('E'));
+  EXPECT_EQ(take(), "Rb ");
+  EXPECT_EQ(take(), "PE ");
   EXPECT_TRUE(queue.empty());
 }
 

@@ -44,6 +44,22 @@ TEST_F(QueueFixture, WakesOncePerTakeNotPerPost) {
   EXPECT_EQ(wakes.load(), 2) << "work posted after a take must wake the loop again";
 }
 
+TEST_F(QueueFixture, HeldWakesStayHeldUntilTheNextTakeOrRearming) {
+  queue.holdWakes();
+  postRecord(1);
+  EXPECT_EQ(wakes.load(), 0);
+  EXPECT_TRUE(queue.armWake()) << "work that came while wakes were held must not be slept on";
+  queue.runPending(kAmpleBudget);
+  postRecord(2);
+  EXPECT_EQ(wakes.load(), 1) << "a take ends the hold";
+  queue.runPending(kAmpleBudget);
+
+  queue.holdWakes();
+  EXPECT_FALSE(queue.armWake());
+  postRecord(3);
+  EXPECT_EQ(wakes.load(), 2) << "an armed wait must be woken by the next post";
+}
+
 TEST_F(QueueFixture, WorkPostedByWorkRunsAfterEverythingQueuedBefore) {
   queue.post([this] {
     ran.push_back(1);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "toolkit/driver/desktop.h"
+#include "toolkit/driver/frame_pacing.h"
 #include "toolkit/driver/imgui_session.h"
 #include "toolkit/driver/platform.h"
 #include "toolkit/frame.h"
@@ -45,27 +46,52 @@ void DesktopWindow::setContent(std::shared_ptr<Widget> content) {
 void DesktopWindow::showAndRun() {
   if (signal_.quitRequested()) return;
   if (window_ == nullptr) open();
+  FramePacer pacer(refreshPeriod(displayRefreshRate()), kWorkBudget);
   while (!shouldEnd()) {
-    if (idle()) {
-      glfwWaitEvents();
-    } else {
-      glfwPollEvents();
+    const LoopState state{.inputWaiting = !input_.empty(),
+                          .frameWanted = framesWanted_ > 0,
+                          .workPending = queue_.hasPending()};
+    const LoopStep step = pacer.next(state, Clock::now());
+    switch (step.action) {
+      case LoopStep::Action::Draw:
+        pacer.frameStarted(Clock::now());
+        drawOneFrame();
+        break;
+      case LoopStep::Action::RunWork:
+        queue_.runPending(step.budget);
+        requestFrames();
+        break;
+      case LoopStep::Action::Wait:
+        // A wait with an end looks at the queue when it ends; one without needs a wake.
+        if (step.waitHasEnd) {
+          queue_.holdWakes();
+        } else if (queue_.armWake()) {
+          continue;
+        }
+        waitForEvents(step);
+        continue;  // the wait took the events in
     }
-    if (shouldEnd()) break;
-    if (queue_.hasPending()) {
-      queue_.runPending(kWorkBudget);
-      requestFrames();
-    }
-    if (framesWanted_ > 0 || !input_.empty()) drawOneFrame();
+    glfwPollEvents();  // input that came meanwhile goes ahead of further work
   }
+}
+
+void DesktopWindow::waitForEvents(const LoopStep& step) {
+  if (!step.waitHasEnd) {
+    glfwWaitEvents();
+    return;
+  }
+  const std::chrono::duration<double> left = step.waitEnd - Clock::now();
+  if (left.count() > 0) glfwWaitEventsTimeout(left.count());
 }
 
 bool DesktopWindow::shouldEnd() const {
   return glfwWindowShouldClose(window_) || signal_.quitRequested();
 }
 
-bool DesktopWindow::idle() const {
-  return framesWanted_ == 0 && input_.empty() && !queue_.hasPending();
+int DesktopWindow::displayRefreshRate() {
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+  return mode != nullptr ? mode->refreshRate : 0;
 }
 
 void DesktopWindow::open() {

@@ -16,10 +16,12 @@ namespace toolkit::driver {
 
 class ImguiSession;
 class LoopSignal;
+struct LoopStep;
 
 // Frames drawn after anything happens, so that hover, focus and layout settle.
 inline constexpr int kSettleFrames = 3;
-// Queued UI work run per loop turn at most, so a flood never stops frames from being drawn.
+// Queued UI work run between two looks at input at most, so a flood never holds up typing; frames
+// are paced by the display's refresh (see FramePacer).
 inline constexpr auto kWorkBudget = std::chrono::milliseconds(8);
 
 class DesktopWindow : public Window {
@@ -38,7 +40,8 @@ class DesktopWindow : public Window {
   void open();
   void close();
   bool shouldEnd() const;
-  bool idle() const;
+  void waitForEvents(const LoopStep& step);
+  static int displayRefreshRate();
   void requestFrames() { framesWanted_ = kSettleFrames; }
   float contentScale() const;
   Context frameContext(const Theme& theme) const;
