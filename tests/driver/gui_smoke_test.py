@@ -164,9 +164,12 @@ def opening_size(demo_path):
 
 def window_follows_content_scale(demo_path):
     normal = opening_size(demo_path)
-    # Xvfb forgets root window properties once its last client leaves: hold a connection open.
-    holder = subprocess.Popen(["xprop", "-root", "-spy"], stdout=subprocess.DEVNULL)
+    # Xvfb forgets root window properties once its last client leaves: hold a connection open,
+    # and go on only once it is open (xprop prints the property's first value when connected).
+    holder = subprocess.Popen(["xprop", "-root", "-spy", "RESOURCE_MANAGER"],
+                              stdout=subprocess.PIPE)
     try:
+        holder.stdout.readline()
         subprocess.run(["xrdb", "-nocpp", "-merge"], input="Xft.dpi: 192\n", text=True,
                        check=True)
         doubled = opening_size(demo_path)
@@ -174,6 +177,7 @@ def window_follows_content_scale(demo_path):
     finally:
         holder.kill()
         holder.wait()
+        holder.stdout.close()
     for n, d in zip(normal, doubled):
         if not 1.8 * n <= d <= 2.2 * n:
             raise AssertionError(f"window {normal} at scale 1 but {doubled} at scale 2")
