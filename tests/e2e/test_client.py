@@ -323,10 +323,23 @@ class ListKeyboard(Scenario):
                 client.key(keys)
             return poll(what, lambda: (shot := list_area()) and condition(*shot) and shot)
 
+        def settled(what):
+            """The list once two screenshots in a row agree: a frame that the click's focus or
+            hover has not reached yet would never come back after Home."""
+            last = [None]
+
+            def probe():
+                shot = list_area()
+                same = shot and last[0] and shot[0].data == last[0][0].data
+                last[0] = shot
+                return same and shot
+            return poll(what, probe)
+
         # A click on a row (not the first: list_area reads the background at the top left).
         client.click(40, 60)
-        at_top, thumb = after(None, lambda image, thumb: image.pixel(image.width // 2, 60)
-                              != image.pixel(0, 0), "the clicked row selected")
+        after(None, lambda image, thumb: image.pixel(image.width // 2, 60) != image.pixel(0, 0),
+              "the clicked row selected")
+        at_top, thumb = settled("the list settled after the click")
         self.assertLessEqual(thumb[0], 2)
         at_end, thumb = after("End", lambda image, thumb: image.height - thumb[1] <= 2,
                               "the thumb at the bottom after End")
