@@ -377,6 +377,34 @@ class UnderLoad(Scenario):
         client.close_window()
         self.assert_closed_with(client, 0, trace)
 
+    def test_a_long_message_sent_while_a_server_that_reads_nothing_sends_a_history(self):
+        """A server that reads nothing until it has sent all it has (a single-threaded one): the
+        user's message, longer than the connection holds, waits in its write meanwhile, so the
+        UI thread applies nothing; the reader must go on reading, or the client and the server
+        wait on one another for good. Both complete."""
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        client.key("Tab")
+        paste = "p" * (12 << 20)
+        self.xvfb.set_clipboard(paste)
+        expected = c_login("ana") + c_message(paste, 0)
+        server.pause_reading()
+        client.key("ctrl+v", "Return")
+        poll("the message to come", server.unread)
+        wait_stalled(server.unread)
+        self.assertLess(len(server.received()) + server.unread(), len(expected),
+                        "the message fitted in the connection: nothing waits in the write")
+        bodies = 1_000_000
+        history = int32(2) + int32(bodies) + (string("s") + string("x" * 20)) * bodies
+        sent = server.send_in_background(history)
+        poll("the history to go out whole", lambda: sent() == len(history), timeout=180)
+        server.resume_reading()
+        self.assertEqual(server.wait_received(len(expected), timeout=60), expected)
+        trace = FIRST + b"packet received: 2\n" + FIRST
+        client.wait_stdout(trace)
+        client.close_window()
+        self.assert_closed_with(client, 0, trace)
+
 
 def confirmations_trace(count):
     """The trace of `count` confirmations of ids 0, 1, ...: the client's first line included."""
