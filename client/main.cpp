@@ -105,9 +105,11 @@ int main() {
 
   window.showAndRun();
 
-  shutdownMark.store(true);
+  // The mark and the trace's refusal of further lines in one step: a line the reader gathers from
+  // here on, after a look that found the mark clear, is dropped.
+  trace.markShutdown(shutdownMark);
   handOff.shutdown();  // a reader waiting for the UI thread goes on, to find the mark set
   connection->close();
-  trace.finish();  // the lines gathered before the mark; none after
+  trace.finish();  // the lines gathered before the mark, within a bounded time; none after
   client::endProcess(0);
 }

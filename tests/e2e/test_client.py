@@ -405,6 +405,21 @@ class UnderLoad(Scenario):
         client.close_window()
         self.assert_closed_with(client, 0, trace)
 
+    def test_window_closed_with_stdout_a_full_pipe_nobody_reads_ends_with_0_at_once(self):
+        server = self.start_server()
+        client = Client(self.xvfb, stdout_unread=True)
+        self.addCleanup(client.stop)
+        client.wait_window()
+        server.wait_client()
+        server.send(b"".join(s_confirmation(i) for i in range(20000)))
+        # Far more trace than the pipe holds: it fills and stays full.
+        poll("the trace to come", client.unread_stdout)
+        wait_stalled(client.unread_stdout)
+        client.close_window()
+        # Not a speed goal: a bound far past the end's own, so that a wait on standard output
+        # shows as a failure, not as a hang.
+        self.assertEqual(client.wait_exit(timeout=10), 0, client.stderr)
+
 
 def confirmations_trace(count):
     """The trace of `count` confirmations of ids 0, 1, ...: the client's first line included."""
