@@ -394,14 +394,15 @@ class UnderLoad(Scenario):
         wait_stalled(server.unread)
         self.assertLess(len(server.received()) + server.unread(), len(expected),
                         "the message fitted in the connection: nothing waits in the write")
-        bodies = 1_000_000
-        history = int32(2) + int32(bodies) + (string("s") + string("x" * 20)) * bodies
+        # About 31 MB: several times what the reader's backlog bound and both sockets hold.
+        bodies = 150_000
+        history = int32(2) + int32(bodies) + (string("s") + string("x" * 200)) * bodies
         sent = server.send_in_background(history)
         poll("the history to go out whole", lambda: sent() == len(history), timeout=180)
         server.resume_reading()
         self.assertEqual(server.wait_received(len(expected), timeout=60), expected)
         trace = FIRST + b"packet received: 2\n" + FIRST
-        client.wait_stdout(trace)
+        client.wait_stdout(trace, timeout=180)
         client.close_window()
         self.assert_closed_with(client, 0, trace)
 
