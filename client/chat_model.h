@@ -27,15 +27,16 @@ struct ChatModel {
   // Store index = row index. Only grows; a stored message changes only its state.
   MessageStore store;
   // Position = message id, value = store index of the message sent with that id. Only grows.
-  std::vector<std::int32_t> pendingIds;
+  // Store indices are as wide as the store can grow; only the id is 32-bit, as on the wire.
+  std::vector<std::size_t> pendingIds;
 };
 
 // Stores `content` from the current user name as pending and records its store index under the
-// next message id, which it returns. Ids and indices stay 32-bit signed as on the wire; 2^31
-// submissions are out of reach.
+// next message id, which it returns. The id stays 32-bit signed as on the wire; 2^31 submissions
+// are out of reach.
 inline std::int32_t recordSubmission(ChatModel& model, std::string_view content) {
   const auto messageId = static_cast<std::int32_t>(model.pendingIds.size());
-  const auto storeIndex = static_cast<std::int32_t>(model.store.size());
+  const std::size_t storeIndex = model.store.size();
   model.store.append(StoredMessage::make(model.userName, content, MStatePending));
   model.pendingIds.push_back(storeIndex);
   return messageId;
@@ -53,7 +54,7 @@ inline std::optional<std::size_t> applyState(ChatModel& model, std::int32_t mess
   if (messageId < 0 || static_cast<std::size_t>(messageId) >= model.pendingIds.size()) {
     return std::nullopt;
   }
-  const auto storeIndex = static_cast<std::size_t>(model.pendingIds[messageId]);
+  const std::size_t storeIndex = model.pendingIds[static_cast<std::size_t>(messageId)];
   if (storeIndex >= model.store.size()) return std::nullopt;  // never read past the store
   model.store[storeIndex].state = state;
   return storeIndex;

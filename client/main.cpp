@@ -19,6 +19,7 @@
 #include "client/trace_output.h"
 #include "client/ui_hand_off.h"
 #include "client/views.h"
+#include "client/writer_sink.h"
 #include "protocol/buffered_reader.h"
 #include "protocol/buffered_writer.h"
 #include "protocol/connection.h"
@@ -48,7 +49,6 @@ int main() {
   client::prepareStandardStreams();
 
   const std::unique_ptr<protocol::Connection> connection = connectOrExit();
-  protocol::BufferedWriter writer(*connection);
   client::ChatModel model;
 
   toolkit::App app;
@@ -62,6 +62,12 @@ int main() {
                                       [&model](std::int64_t index, toolkit::Widget& row) {
                                         client::updateMessageRow(model.store, index, row);
                                       });
+  client::UiHandOff handOff(
+      [&app](std::function<void()> work) { app.runOnUiThread(std::move(work)); }, model, *list);
+  // The UI thread writes through the sink that lets the reader go on while a write is under way.
+  client::WriterSink writerSink(*connection, handOff);
+  protocol::BufferedWriter writer(writerSink);
+
   const auto updateButton = std::make_shared<toolkit::Button>("Update", client::onUpdateTapped);
   const auto messageEntry = std::make_shared<toolkit::Entry>();
   messageEntry->setPlaceholder("kel dorny");
@@ -72,8 +78,6 @@ int main() {
       });
   const std::shared_ptr<toolkit::Widget> inputRow = client::newInputRow(messageEntry, updateButton);
 
-  client::UiHandOff handOff(
-      [&app](std::function<void()> work) { app.runOnUiThread(std::move(work)); }, model, *list);
   client::TraceOutput trace(client::writeStandardOutput);
   // The buffered reader reads the connection through the source that hands over what the reader
   // gathered before each read that may wait.
@@ -101,9 +105,11 @@ int main() {
 
   window.showAndRun();
 
-  shutdownMark.store(true);
+  // The mark and the trace's refusal of further lines in one step: a line the reader gathers from
+  // here on, after a look that found the mark clear, is dropped.
+  trace.markShutdown(shutdownMark);
   handOff.shutdown();  // a reader waiting for the UI thread goes on, to find the mark set
   connection->close();
-  trace.finish();  // the lines gathered before the mark; none after
+  trace.finish();  // the lines gathered before the mark, within a bounded time; none after
   client::endProcess(0);
 }

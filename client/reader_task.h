@@ -14,7 +14,8 @@ namespace client {
 // What the reader task needs besides the ConnectionState; the program passes the real
 // trace output and process end, tests record them.
 struct ReaderEnvironment {
-  const std::atomic<bool>& shutdownMark;                 // set by start-up after the loop returns
+  // Set by start-up after the loop returns (in the program, with the trace's refusal of lines).
+  const std::atomic<bool>& shutdownMark;
   std::function<void(std::string_view line)> printLine;  // one whole trace line, no line feed
   std::function<void(int status)> endProcess;  // never returns in the program; may in tests
 };
@@ -32,8 +33,9 @@ PacketOutcome handlePacket(ConnectionState& state, const ReaderEnvironment& env)
 // env.endProcess(1); returns after that (for tests) and on the quiet end after shutdown.
 void handleConnection(ConnectionState& state, const ReaderEnvironment& env);
 
-// The program's environment: trace lines gathered into `trace`, and the real end of the
-// process, which first writes what is gathered. `trace` must outlive the task.
+// The program's environment: trace lines gathered into `trace`, which refuses them once start-up
+// has set the mark through it, and the real end of the process, which first writes what is
+// gathered. `trace` must outlive the task.
 ReaderEnvironment processEnvironment(const std::atomic<bool>& shutdownMark, TraceOutput& trace);
 
 }  // namespace client

@@ -35,7 +35,22 @@ void UiHandOff::send() {
 
 void UiHandOff::waitForRoom() {
   std::unique_lock lock(mutex_);
-  roomMade_.wait(lock, [this] { return bytesInFlight_ <= limits_.bytesInFlight || shutDown_; });
+  roomMade_.wait(lock, [this] {
+    return bytesInFlight_ <= limits_.bytesInFlight || writesUnderWay_ > 0 || shutDown_;
+  });
+}
+
+void UiHandOff::writeBegins() {
+  {
+    std::lock_guard lock(mutex_);
+    ++writesUnderWay_;
+  }
+  roomMade_.notify_all();
+}
+
+void UiHandOff::writeEnds() {
+  std::lock_guard lock(mutex_);
+  --writesUnderWay_;
 }
 
 void UiHandOff::shutdown() {

@@ -2,9 +2,12 @@
 // store and the pending-id list stay the UI thread's alone, and a flood costs one piece of queued
 // work and one whole-list redraw per batch instead of per message. The backlog is bounded: when
 // the UI thread lags, the reader waits, so it stops reading and the socket holds the server back.
+// The one exception is a UI thread that is writing to the connection: its write may wait for a
+// server that reads nothing until it has sent what the reader is not reading, so the reader does
+// not wait while such a write is under way.
 //
 // Threads: append, updateState, send and waitForRoom belong to the reader task; batches are
-// applied on the UI thread; shutdown may come from any thread.
+// applied on the UI thread, which also marks its writes; shutdown may come from any thread.
 #pragma once
 
 #include <condition_variable>
@@ -49,9 +52,12 @@ class UiHandOff {
   void updateState(std::int32_t messageId, MState state);
   // Queues the batch, if it holds anything, as one piece of UI work. Never waits.
   void send();
-  // Waits while the UI thread lags by more than limits.bytesInFlight; returns at once after
-  // shutdown.
+  // Waits while the UI thread lags by more than limits.bytesInFlight, unless the UI thread is
+  // writing to the connection; returns at once after shutdown or when such a write begins.
   void waitForRoom();
+  // Bracket every write of the UI thread to the connection (see WriterSink).
+  void writeBegins();
+  void writeEnds();
   // Ends every wait at once and for good; what is sent afterwards is dropped.
   void shutdown();
 
@@ -79,6 +85,7 @@ class UiHandOff {
   std::mutex mutex_;
   std::condition_variable roomMade_;
   std::size_t bytesInFlight_ = 0;  // guarded by mutex_: sent, not yet applied
+  int writesUnderWay_ = 0;         // guarded by mutex_
   bool shutDown_ = false;          // guarded by mutex_
 };
 

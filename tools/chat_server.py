@@ -60,6 +60,13 @@ def c_message(content, message_id):
     return int32(C_MESSAGE) + string(content) + int32(message_id)
 
 
+def unread_bytes(fd):
+    """How many bytes wait to be read from a socket or pipe (FIONREAD; Unix only)."""
+    import fcntl
+    import termios
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+
+
 def listen(host, port):
     sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -80,6 +87,7 @@ class ScriptedServer:
         self._client = None
         self._received = bytearray()
         self._peer_closed = False
+        self._paused = False
         threading.Thread(target=self._accept, daemon=True).start()
 
     def _accept(self):
@@ -91,6 +99,8 @@ class ScriptedServer:
             self._client = client
             self._lock.notify_all()
         while True:
+            with self._lock:
+                self._lock.wait_for(lambda: not self._paused)
             try:
                 data = client.recv(65536)
             except OSError:
@@ -145,6 +155,23 @@ class ScriptedServer:
             self._client.sendall(view[:step])
             length -= step
 
+    def pause_reading(self):
+        """Reads nothing more (past a read already waiting) until resume_reading: what the client
+        sends waits in the socket, and once that is full, the client's send waits."""
+        with self._lock:
+            self._paused = True
+
+    def resume_reading(self):
+        with self._lock:
+            self._paused = False
+            self._lock.notify_all()
+
+    def unread(self):
+        """How many bytes from the client wait in the socket, not yet read."""
+        with self._lock:
+            client = self._client
+        return unread_bytes(client.fileno()) if client is not None else 0
+
     def received(self):
         with self._lock:
             return bytes(self._received)
@@ -170,6 +197,7 @@ class ScriptedServer:
             client.close()
 
     def stop(self):
+        self.resume_reading()
         self.close_client()
         self._listener.close()
 

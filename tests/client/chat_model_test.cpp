@@ -34,14 +34,14 @@ TEST(ChatModel, FirstSubmissionTakesIdZeroAndStoreIndexZero) {
   EXPECT_EQ(recordSubmission(model, "hi"), 0);
   ASSERT_EQ(model.store.size(), 1u);
   expectMessage(model.store[0], "ana", "hi", MStatePending);
-  EXPECT_EQ(model.pendingIds, (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(model.pendingIds, (std::vector<std::size_t>{0}));
 }
 
 TEST(ChatModel, FirstSubmissionAfterReceivedMessagesTakesIdZeroAtTheEndOfTheStore) {
   ChatModel model = withUser("ana");
   for (int i = 0; i < 3; ++i) appendMessage(model, received("bo", std::to_string(i)));
   EXPECT_EQ(recordSubmission(model, "mine"), 0);
-  EXPECT_EQ(model.pendingIds, (std::vector<std::int32_t>{3}));
+  EXPECT_EQ(model.pendingIds, (std::vector<std::size_t>{3}));
   expectMessage(model.store[3], "ana", "mine", MStatePending);
 }
 
@@ -65,7 +65,7 @@ TEST_F(SentReceivedSent, KeepsStoreOrderAndRecordsStoreIndicesUnderIds) {
   expectMessage(model.store[0], "ana", "A", MStatePending);
   expectMessage(model.store[1], "bo", "B", MStateConfirmed);
   expectMessage(model.store[2], "ana", "C", MStatePending);
-  EXPECT_EQ(model.pendingIds, (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(model.pendingIds, (std::vector<std::size_t>{0, 2}));
 }
 
 TEST_F(SentReceivedSent, ConfirmingTheSecondIdChangesOnlyItsMessage) {
@@ -73,7 +73,7 @@ TEST_F(SentReceivedSent, ConfirmingTheSecondIdChangesOnlyItsMessage) {
   EXPECT_EQ(model.store[0].state, MStatePending);
   EXPECT_EQ(model.store[1].state, MStateConfirmed);
   expectMessage(model.store[2], "ana", "C", MStateConfirmed);
-  EXPECT_EQ(model.pendingIds, (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(model.pendingIds, (std::vector<std::size_t>{0, 2}));
 }
 
 TEST_F(SentReceivedSent, RepeatedConfirmationGivesTheSameRowAndChangesNothingElse) {
@@ -82,14 +82,14 @@ TEST_F(SentReceivedSent, RepeatedConfirmationGivesTheSameRowAndChangesNothingEls
   expectMessage(model.store[0], "ana", "A", MStateConfirmed);
   EXPECT_EQ(model.store[2].state, MStatePending);
   EXPECT_EQ(model.store.size(), 3u);
-  EXPECT_EQ(model.pendingIds, (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(model.pendingIds, (std::vector<std::size_t>{0, 2}));
 }
 
 TEST_F(SentReceivedSent, AReceivedCopyOfAPendingMessageLeavesItPending) {
   appendMessage(model, received("ana", "A"));
   EXPECT_EQ(model.store[0].state, MStatePending);
   EXPECT_EQ(model.store[3].state, MStateConfirmed);
-  EXPECT_EQ(model.pendingIds, (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(model.pendingIds, (std::vector<std::size_t>{0, 2}));
 }
 
 // Ids that name no message this client sent; the fixture has sent two (ids 0 and 1).
@@ -127,7 +127,7 @@ TEST(ChatModel, EmptyTextsAreStoredLikeAnyOther) {
   EXPECT_EQ(recordSubmission(model, ""), 1);
   expectMessage(model.store[0], "", "", MStatePending);
   expectMessage(model.store[1], "", "", MStatePending);
-  EXPECT_EQ(model.pendingIds, (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(model.pendingIds, (std::vector<std::size_t>{0, 1}));
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The reader task's hand-off to the UI thread: batches keep the order of appends and changes of
-// state across batches and threads, the backlog is bounded, shutdown ends the reader's wait, and
-// the source under the buffered reader hands everything over before a read that may wait.
+// state across batches and threads, the backlog is bounded, shutdown ends the reader's wait, the
+// source under the buffered reader hands everything over before a read that may wait, and the
+// reader never waits for a UI thread that is itself waiting in a write to the connection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <span>
@@ -12,11 +17,16 @@
 #include <thread>
 #include <vector>
 
+#include "client/chat_model.h"
 #include "client/reader_source.h"
+#include "client/reader_task.h"
 #include "client/rows.h"
 #include "client/trace_output.h"
 #include "client/ui_hand_off.h"
+#include "client/writer_sink.h"
 #include "protocol/buffered_reader.h"
+#include "protocol/buffered_writer.h"
+#include "protocol/protocol.h"
 #include "tests/protocol/scripted_stream.h"
 #include "toolkit/ui_queue.h"
 
@@ -165,6 +175,164 @@ TEST(UiHandOff, TheReaderWaitsWhileTheUiThreadLagsUntilShutdown) {
   for (auto& work : posted) work();
   ASSERT_EQ(model.store.size(), 20u);
   for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(model.store[i].content(), std::to_string(i));
+}
+
+// One direction of a connection, as a socket behaves when its peer does not read: the writer
+// waits while `capacity` bytes wait unread. close() ends every wait, with a failure.
+class BoundedPipe final : public protocol::ByteSource, public protocol::ByteSink {
+ public:
+  explicit BoundedPipe(std::size_t capacity) : capacity_(capacity) {}
+
+  protocol::IoResult write(std::span<const std::byte> in) override {
+    std::unique_lock lock(mutex_);
+    for (std::size_t done = 0; done < in.size();) {
+      changed_.wait(lock, [this] { return closed_ || bytes_.size() < capacity_; });
+      if (closed_) return {done, "closed"};
+      const std::size_t n = std::min(in.size() - done, capacity_ - bytes_.size());
+      bytes_.insert(bytes_.end(), in.begin() + done, in.begin() + done + n);
+      done += n;
+      changed_.notify_all();
+    }
+    return {in.size(), {}};
+  }
+
+  protocol::IoResult read(std::span<std::byte> out) override {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return closed_ || !bytes_.empty(); });
+    if (bytes_.empty()) return {0, protocol::kEof};
+    const std::size_t n = std::min(out.size(), bytes_.size());
+    std::copy_n(bytes_.begin(), n, out.begin());
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(n));
+    changed_.notify_all();
+    return {n, {}};
+  }
+
+  void close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  const std::size_t capacity_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::byte> bytes_;  // guarded by mutex_
+  bool closed_ = false;          // guarded by mutex_
+};
+
+void appendInt32(testing_support::Bytes& out, std::int32_t value) {
+  for (int i = 0; i < 4; ++i)
+    out.push_back(std::byte((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
+}
+
+void appendString(testing_support::Bytes& out, std::string_view text) {
+  appendInt32(out, static_cast<std::int32_t>(text.size()));
+  for (const char c : text) out.push_back(std::byte(static_cast<unsigned char>(c)));
+}
+
+// A server that reads nothing until it has sent its whole history (an ordinary single-threaded
+// one), and a message far longer than the connection holds, sent by the user meanwhile. The UI
+// thread's write waits for the server, the server for the reader; the reader must not wait for
+// the UI thread, which applies nothing while it writes. Both complete, the message whole and the
+// history in order.
+TEST(UiHandOff, TheReaderGoesOnWhileTheUiThreadWaitsInAWrite) {
+  constexpr int kBodies = 3000;
+  constexpr std::size_t kHeld = 4096;  // bytes each direction holds unread
+
+  ChatModel model;
+  model.userName = "ana";
+  toolkit::List list = listOf(model);
+  toolkit::UiQueue queue([] {});
+  // A tight bound: the history passes it many times over while the UI thread writes.
+  UiHandOff handOff([&queue](std::function<void()> work) { queue.post(std::move(work)); }, model,
+                    list, {.batchChanges = 16, .bytesInFlight = 2000});
+  BoundedPipe toClient(kHeld);
+  BoundedPipe toServer(kHeld);
+
+  // A hang ends after kDeadline with every wait failed, so the test fails instead of hanging.
+  std::mutex doneMutex;
+  std::condition_variable doneChanged;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(doneMutex);
+    if (doneChanged.wait_for(lock, kDeadline, [&] { return done; })) return;
+    toClient.close();
+    toServer.close();
+    handOff.shutdown();
+  });
+  const auto stopWatchdog = [&] {
+    {
+      std::lock_guard lock(doneMutex);
+      done = true;
+    }
+    doneChanged.notify_all();
+    if (watchdog.joinable()) watchdog.join();
+  };
+
+  testing_support::Bytes history;
+  appendInt32(history, protocol::SHistory);
+  appendInt32(history, kBodies);
+  for (int i = 0; i < kBodies; ++i) {
+    appendString(history, "s");
+    appendString(history, std::to_string(i));
+  }
+  const std::string text(256 << 10, 'p');
+  testing_support::RecordingSink expected;
+  {
+    protocol::BufferedWriter writer(expected);
+    protocol::WriteCMessage(writer, text, 0);
+  }
+  std::atomic<bool> historySent{false};
+  testing_support::Bytes received;
+  std::thread server([&] {
+    if (!toClient.write(history).ok()) return;
+    historySent = true;
+    std::vector<std::byte> piece(4096);
+    while (received.size() < expected.all().size()) {
+      const protocol::IoResult r = toServer.read(piece);
+      if (!r.ok()) return;
+      received.insert(received.end(), piece.begin(), piece.begin() + r.count);
+    }
+  });
+
+  TraceOutput trace([](std::string_view) {});
+  ReaderSource source(toClient, handOff, trace);
+  protocol::BufferedReader reader(source);
+  ConnectionState state{
+      reader,
+      [&](std::int32_t messageId, MState s) { updateMessageState(handOff, messageId, s); },
+      [&](Message message) { appendMessages(handOff, message); },
+  };
+  const std::atomic<bool> mark{false};
+  const ReaderEnvironment env{mark, [](std::string_view) {}, [](int) {}};
+  std::atomic<bool> readerDone{false};
+  std::thread readerTask([&] {
+    handlePacket(state, env);
+    handOff.send();
+    readerDone = true;
+  });
+
+  // The UI thread sends before it applies anything: every batch waits behind the write.
+  WriterSink sink(toServer, handOff);
+  protocol::BufferedWriter writer(sink);
+  toolkit::Entry entry;
+  submitMessage(model, list, writer, entry, text);
+  while (!readerDone || queue.hasPending()) {
+    if (!queue.runPending(std::chrono::milliseconds(10))) std::this_thread::sleep_for(1ms);
+  }
+  server.join();
+  readerTask.join();
+  stopWatchdog();
+
+  EXPECT_TRUE(historySent) << "the server never got its history out";
+  EXPECT_EQ(received.size(), expected.all().size()) << "the message did not reach the server";
+  EXPECT_TRUE(received == expected.all()) << "the message reached the server changed";
+  ASSERT_EQ(model.store.size(), 1u + kBodies);
+  EXPECT_EQ(model.store[0].content().size(), text.size());
+  for (int i = 0; i < kBodies; ++i) {
+    ASSERT_EQ(model.store[1 + i].content(), std::to_string(i)) << "at store index " << 1 + i;
+  }
 }
 
 // Before each read of the connection: the batch is queued, then the trace lines are written,

@@ -106,7 +106,7 @@ TEST_F(Sending, AMessageReceivedBetweenTwoSendsTakesNoId) {
   sink.received.clear();
   submit("C");
   EXPECT_EQ(sink.received, bytes({2, 0, 0, 0, 1, 0, 0, 0, 'C', 1, 0, 0, 0}));
-  EXPECT_EQ(model.pendingIds, (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(model.pendingIds, (std::vector<std::size_t>{0, 2}));
 
   updateMessageState(handOff, 1, MStateConfirmed);
   runQueued();

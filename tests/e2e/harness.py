@@ -16,6 +16,7 @@ import time
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
 sys.path.insert(0, TOOLS)
 import chat_server  # noqa: E402  (lives in tools/, shared with tools/run-local)
+from chat_server import unread_bytes  # noqa: E402
 
 DEADLINE = 60.0  # seconds, for anything a slow sanitizer build must reach
 # The window carries a frame that its platform draws into it (the .exe under Wine): screenshots
@@ -235,19 +236,28 @@ def input_row_top(image):
 class Client:
     """The tarnwicke process, its standard streams gathered as they come."""
 
-    def __init__(self, xvfb, extra_env=None):
+    def __init__(self, xvfb, extra_env=None, stdout_unread=False):
+        """stdout_unread: standard output is a pipe that nobody reads (see unread_stdout)."""
         self.xvfb = xvfb
         env = dict(xvfb.env)
         env.pop("TOOLKIT_THEME", None)
         env.update(extra_env or {})
+        self._unread = None
+        stdout = subprocess.PIPE
+        if stdout_unread:
+            self._unread, stdout = os.pipe()
         self.proc = subprocess.Popen([os.environ["TARNWICKE_BIN"]], stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+                                     stdout=stdout, stderr=subprocess.PIPE, env=env)
+        if stdout_unread:
+            os.close(stdout)
         self._lock = threading.Lock()
         self._out = {"stdout": bytearray(), "stderr": bytearray()}
         self._readers = [
-            threading.Thread(target=self._gather, args=(self.proc.stdout, "stdout"), daemon=True),
             threading.Thread(target=self._gather, args=(self.proc.stderr, "stderr"), daemon=True),
         ]
+        if not stdout_unread:
+            self._readers.append(threading.Thread(target=self._gather,
+                                                  args=(self.proc.stdout, "stdout"), daemon=True))
         for reader in self._readers:
             reader.start()
         self.window = None
@@ -256,6 +266,10 @@ class Client:
         for chunk in iter(lambda: stream.read1(65536), b""):
             with self._lock:
                 self._out[name] += chunk
+
+    def unread_stdout(self):
+        """The bytes waiting in the standard output pipe that nobody reads."""
+        return unread_bytes(self._unread)
 
     @property
     def stdout(self):
@@ -389,5 +403,9 @@ class Client:
             self.proc.wait()
         for reader in self._readers:
             reader.join(DEADLINE)
-        self.proc.stdout.close()
+        if self.proc.stdout is not None:
+            self.proc.stdout.close()
         self.proc.stderr.close()
+        if self._unread is not None:
+            os.close(self._unread)
+            self._unread = None

@@ -390,6 +390,53 @@ class UnderLoad(Scenario):
         client.close_window()
         self.assert_closed_with(client, 0, trace)
 
+    def test_a_long_message_sent_while_a_server_that_reads_nothing_sends_a_history(self):
+        """A server that reads nothing until it has sent all it has (a single-threaded one): the
+        user's message, longer than the connection holds, waits in its write meanwhile, so the
+        UI thread applies nothing; the reader must go on reading, or the client and the server
+        wait on one another for good. Both complete."""
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        client.key("Tab")
+        paste = "p" * (12 << 20)
+        self.xvfb.set_clipboard(paste)
+        expected = c_login("ana") + c_message(paste, 0)
+        server.pause_reading()
+        client.key("ctrl+v", "Return")
+        poll("the message to come", server.unread)
+        wait_stalled(server.unread)
+        self.assertLess(len(server.received()) + server.unread(), len(expected),
+                        "the message fitted in the connection: nothing waits in the write")
+        # About 41 MB: more than the reader's backlog bound and both sockets hold.
+        bodies = 20_000
+        history = int32(2) + int32(bodies) + (string("s") + string("x" * 2048)) * bodies
+        sent = server.send_in_background(history)
+        poll("the history to go out whole", lambda: sent() == len(history), timeout=180)
+        server.resume_reading()
+        self.assertEqual(server.wait_received(len(expected), timeout=60), expected)
+        # Both are through. The UI thread may still be applying the history (for minutes in the
+        # ThreadSanitizer build, whose frames are slow); that part is no different from any
+        # other history's.
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0, client.stderr)
+        self.assertIn(client.stdout, [FIRST + b"packet received: 2\n",
+                                      FIRST + b"packet received: 2\n" + FIRST])
+
+    def test_window_closed_with_stdout_a_full_pipe_nobody_reads_ends_with_0_at_once(self):
+        server = self.start_server()
+        client = Client(self.xvfb, stdout_unread=True)
+        self.addCleanup(client.stop)
+        client.wait_window()
+        server.wait_client()
+        server.send(b"".join(s_confirmation(i) for i in range(20000)))
+        # Far more trace than the pipe holds: it fills and stays full.
+        poll("the trace to come", client.unread_stdout)
+        wait_stalled(client.unread_stdout)
+        client.close_window()
+        # Not a speed goal: a bound far past the end's own, so that a wait on standard output
+        # shows as a failure, not as a hang.
+        self.assertEqual(client.wait_exit(timeout=10), 0, client.stderr)
+
 
 def confirmations_trace(count):
     """The trace of `count` confirmations of ids 0, 1, ...: the client's first line included."""

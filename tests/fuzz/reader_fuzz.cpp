@@ -225,7 +225,7 @@ void checkOutcome(const Plan& plan, const ChatSide& side, const Trace& trace) {
   const client::ChatModel& model = side.model;
   std::vector<bool> mine(model.store.size());
   for (std::size_t id = 0; id < model.pendingIds.size(); ++id) {
-    const auto index = static_cast<std::size_t>(model.pendingIds[id]);
+    const std::size_t index = model.pendingIds[id];
     check(index < model.store.size(), "a sent message is stored");
     mine[index] = true;
     const bool confirmed = model.store[index].state == client::MStateConfirmed;

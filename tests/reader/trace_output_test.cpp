@@ -112,17 +112,63 @@ TEST(TraceOutput, FinishOnAnotherThreadWaitsForAWriteUnderWay) {
 }
 
 // A standard output that takes nothing (a paused terminal) keeps the reader's write waiting; the
-// end gives up on it after its bound instead of keeping the process alive.
+// end gives up on it after its bound instead of keeping the process alive. What the reader
+// gathered meanwhile is dropped: not written by the end, nor by the reader once its write is
+// free again.
 TEST(TraceOutput, FinishDoesNotWaitForAStuckWriteForever) {
   HeldWrite held;
   TraceOutput trace(held.writer());
   trace.add("packet :");
   std::thread reader([&] { trace.send(); });
   held.waitUntilWriting();
+  trace.add("packet received: 1");
   trace.finish();  // returns although the write never ends
   held.release();
   reader.join();
+  trace.send();  // the reader's next look before a read
   EXPECT_EQ(held.out.writes, std::vector<std::string>{"packet :\n"});
+}
+
+// The end's own write meets a standard output that takes nothing (a pipe nobody reads, already
+// full): the end returns all the same, within its bound.
+TEST(TraceOutput, FinishDoesNotWaitForAStandardOutputThatTakesNothing) {
+  HeldWrite held;
+  TraceOutput trace(held.writer());
+  trace.add("packet :");
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool returned = false;
+  std::thread closer([&] {
+    trace.finish();
+    std::lock_guard lock(mutex);
+    returned = true;
+    changed.notify_all();
+  });
+  {
+    std::unique_lock lock(mutex);
+    // Far past kFinishWait; only a finish that waits for the write itself runs into it.
+    changed.wait_for(lock, std::chrono::seconds(30), [&] { return returned; });
+    EXPECT_TRUE(returned) << "the end waits on standard output";
+  }
+  held.release();
+  closer.join();
+}
+
+// The reader looked at the mark and found it clear; the window closes before its next line. That
+// line is refused, though the reader has not looked again: a line is gathered before the mark
+// or not at all.
+TEST(TraceOutput, NoLineIsGatheredOnceTheMarkIsSet) {
+  RecordedWrites out;
+  TraceOutput trace(out.writer());
+  std::atomic<bool> mark{false};
+  trace.add("packet :");
+  ASSERT_FALSE(mark.load());  // the reader's look
+  trace.markShutdown(mark);   // the window's close
+  EXPECT_TRUE(mark.load());
+  trace.add("packet received: 1");
+  trace.add("message 0 confirmed");
+  trace.finish();
+  EXPECT_EQ(out.writes, std::vector<std::string>{"packet :\n"});
 }
 
 }  // namespace
