@@ -71,7 +71,7 @@ void ImguiSession::reportIfMissing(unsigned int codepoint) {
   const Context ctx{*fontTheme_, kVariantDark, 1, &glyphRequests_};
   std::string text;
   appendUtf8(static_cast<char32_t>(codepoint), text);
-  reportMissingGlyphs(ctx, text, fontTheme_->Size(SizeName::Text));
+  reportMissingGlyphs(ctx, text);
 }
 
 void ImguiSession::deliver(const InputEvent& event) {
