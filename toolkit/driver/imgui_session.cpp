@@ -5,17 +5,69 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl2.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "toolkit/driver/desktop.h"
-#include "toolkit/fonts.h"
 #include "toolkit/frame.h"
+#include "toolkit/line_text.h"
 #include "toolkit/widgets/paint.h"
 
-namespace toolkit::driver {
+// The GLFW backend's key map; defined there, not declared in its header.
+ImGuiKey ImGui_ImplGlfw_KeyToImGuiKey(int keycode, int scancode);
 
-ImguiSession::ImguiSession(GLFWwindow* window) : window_(window), context_(ImGui::CreateContext()) {
+namespace toolkit::driver {
+namespace {
+
+// The most time one frame advances ImGui's clock by, in seconds: well under its key repeat delay.
+constexpr float kMaxFrameStep = 0.05f;
+
+// Whether a modifier was down when a key changed: its bit in the event's mods, or, for the
+// modifier's own keys, the change itself (GLFW gives the state from before the change).
+bool modifierDown(const InputEvent& key, int bit, int left, int right) {
+  if (key.code == left || key.code == right) return key.action != KeyAction::Release;
+  return (key.mods & bit) != 0;
+}
+
+// A key goes to ImGui with the modifiers of its own event. The backend's key callback reads them
+// from the keyboard as it is now, and events reach ImGui a frame or more after they happened (see
+// InputQueue): on a busy machine Ctrl was already up when its V arrived, and the paste was lost.
+void deliverKey(const InputEvent& key) {
+  if (key.action == KeyAction::Repeat) return;  // ImGui repeats held keys itself
+  ImGuiIO& io = ImGui::GetIO();
+  io.AddKeyEvent(ImGuiMod_Ctrl, modifierDown(key, GLFW_MOD_CONTROL, GLFW_KEY_LEFT_CONTROL,
+                                             GLFW_KEY_RIGHT_CONTROL));
+  io.AddKeyEvent(ImGuiMod_Shift,
+                 modifierDown(key, GLFW_MOD_SHIFT, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT));
+  io.AddKeyEvent(ImGuiMod_Alt,
+                 modifierDown(key, GLFW_MOD_ALT, GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT));
+  io.AddKeyEvent(ImGuiMod_Super,
+                 modifierDown(key, GLFW_MOD_SUPER, GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER));
+  const ImGuiKey imguiKey = ImGui_ImplGlfw_KeyToImGuiKey(key.code, key.scancode);
+  io.AddKeyEvent(imguiKey, key.action == KeyAction::Press);
+  io.SetKeyEventNativeData(imguiKey, key.code, key.scancode);
+}
+
+ImGuiContext* createContext() {
+  ImGuiContext* context = ImGui::CreateContext();
   configureIo(ImGui::GetIO());
+  return context;
+}
+
+int rendererTextureLimit() {
+  GLint side = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+  return side > 0 ? side : kMaxTextureSide;
+}
+
+}  // namespace
+
+ImguiSession::ImguiSession(GLFWwindow* window)
+    : window_(window),
+      context_(createContext()),
+      glyphCache_(*ImGui::GetIO().Fonts),
+      maxTextureSide_(rendererTextureLimit()) {
   // The window forwards its callbacks itself, a frame's worth at a time (see InputQueue).
   if (!ImGui_ImplGlfw_InitForOpenGL(window, false) || !ImGui_ImplOpenGL2_Init()) {
     failAndExit("cannot set up drawing");
@@ -28,55 +80,38 @@ ImguiSession::~ImguiSession() {
   ImGui::DestroyContext(context_);
 }
 
-void ImguiSession::useFonts(std::shared_ptr<const Theme> theme, float scale) {
-  if (theme == fontTheme_ && scale == fontScale_) return;
+void ImguiSession::useFonts(std::shared_ptr<const Theme> theme) {
+  if (theme == fontTheme_) return;
   fontTheme_ = std::move(theme);
-  fontScale_ = scale;
-  buildFonts();
+  glyphCache_.load(*fontTheme_, maxTextureSide_);
+  fallbackFonts_.reset();
 }
 
-void ImguiSession::buildFonts() {
-  ImGuiIO& io = ImGui::GetIO();
-  ImGui_ImplOpenGL2_DestroyFontsTexture();
-  io.Fonts->Clear();
-  loadFonts(*io.Fonts, *fontTheme_, fontTheme_->Size(SizeName::Text) * fontScale_, fallbacks_);
-  if (!ImGui_ImplOpenGL2_CreateFontsTexture()) failAndExit("cannot create the font texture");
-}
-
-bool ImguiSession::loadRequestedGlyphs() {
-  bool added = false;
-  for (const char32_t c : glyphRequests_.take()) {
-    const std::optional<FontFile> file = systemFonts_.find(c);
-    FallbackFont* font = file ? fallbackFor(*file) : nullptr;
-    if (font == nullptr) continue;
-    font->add(c);
-    added = true;
+bool ImguiSession::updateGlyphs() {
+  bool changed = false;
+  if (std::exchange(uploadFailed_, false)) {
+    glyphCache_.lowerTextureBound();
+    changed = true;
   }
-  if (added && fontTheme_) buildFonts();
-  return added;
-}
-
-FallbackFont* ImguiSession::fallbackFor(const FontFile& file) {
-  for (std::size_t i = 0; i < fallbackFiles_.size(); ++i)
-    if (fallbackFiles_[i] == file) return &fallbacks_[i];
-  std::optional<std::vector<std::byte>> data = readFontFile(file.path);
-  if (!data) return nullptr;
-  fallbackFiles_.push_back(file);
-  return &fallbacks_.emplace_back(std::move(*data), file.index);
+  changed = glyphCache_.trim() || changed;
+  for (const char32_t c : glyphRequests_.take())
+    changed = fallbackFonts_.mergeFor(c, glyphCache_) || changed;
+  return changed;
 }
 
 void ImguiSession::reportIfMissing(unsigned int codepoint) {
-  const ImFont* font = uiFont();
-  if (font != nullptr && codepoint >= 0x20 && codepoint <= IM_UNICODE_CODEPOINT_MAX &&
-      font->FindGlyphNoFallback(static_cast<ImWchar>(codepoint)) == nullptr)
-    glyphRequests_.missing(codepoint);
+  if (codepoint > IM_UNICODE_CODEPOINT_MAX || !fontTheme_) return;
+  const Context ctx{*fontTheme_, kVariantDark, 1, &glyphRequests_};
+  std::string text;
+  appendUtf8(static_cast<char32_t>(codepoint), text);
+  reportMissingGlyphs(ctx, text);
 }
 
 void ImguiSession::deliver(const InputEvent& event) {
   const int action = static_cast<int>(event.action);
   switch (event.kind) {
     case InputEvent::Kind::Key:
-      ImGui_ImplGlfw_KeyCallback(window_, event.code, event.scancode, action, event.mods);
+      deliverKey(event);
       break;
     case InputEvent::Kind::Char:
       reportIfMissing(event.codepoint);  // the entry's own drawing reports nothing
@@ -84,6 +119,9 @@ void ImguiSession::deliver(const InputEvent& event) {
       break;
     case InputEvent::Kind::MouseButton:
       ImGui_ImplGlfw_MouseButtonCallback(window_, event.code, action, event.mods);
+      break;
+    case InputEvent::Kind::CursorPos:
+      ImGui_ImplGlfw_CursorPosCallback(window_, event.dx, event.dy);
       break;
     case InputEvent::Kind::Scroll:
       ImGui_ImplGlfw_ScrollCallback(window_, event.dx, event.dy);
@@ -100,8 +138,24 @@ void ImguiSession::deliver(const InputEvent& event) {
 void ImguiSession::beginFrame(const Context& ctx) {
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplGlfw_NewFrame();
+  // A frame that came late (a font file read after a paste, a busy machine) must not make a key
+  // that is still down look held past ImGui's repeat delay: Ctrl+V would paste twice.
+  ImGuiIO& io = ImGui::GetIO();
+  io.DeltaTime = std::min(io.DeltaTime, kMaxFrameStep);
   ImGui::NewFrame();
   applyTheme(ImGui::GetStyle(), ctx);
+}
+
+void ImguiSession::uploadTextures(ImDrawData& data) {
+  if (data.Textures == nullptr) return;
+  for (ImTextureData* texture : *data.Textures) {
+    if (texture->Status == ImTextureStatus_OK) continue;
+    while (glGetError() != GL_NO_ERROR) {
+    }  // an earlier call's error is not this upload's
+    ImGui_ImplOpenGL2_UpdateTexture(texture);
+    // A texture larger than the driver allows, or out of memory: the cache starts again smaller.
+    if (glGetError() != GL_NO_ERROR) uploadFailed_ = true;
+  }
 }
 
 void ImguiSession::renderFrame(const Context& ctx) {
@@ -113,7 +167,9 @@ void ImguiSession::renderFrame(const Context& ctx) {
   constexpr float kChannelMax = 65535.0f;
   glClearColor(bg.r / kChannelMax, bg.g / kChannelMax, bg.b / kChannelMax, bg.a / kChannelMax);
   glClear(GL_COLOR_BUFFER_BIT);
-  ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+  ImDrawData* data = ImGui::GetDrawData();
+  uploadTextures(*data);
+  ImGui_ImplOpenGL2_RenderDrawData(data);
 }
 
 }  // namespace toolkit::driver
