@@ -456,6 +456,18 @@ class RowDrawing(Scenario):
         client.close_window()
         self.assertEqual(client.wait_exit(), 0)
 
+    def test_combining_marks_cannot_hide_other_rows(self):
+        server, client = self.start()
+        piled = "a" + "\u0301" * 9000
+        self.rows_after_log_in(server, client, [
+            ("bo", "first"), ("bo", piled), ("bo", "middle"), ("bo", piled), ("bo", piled),
+            ("bo", "last")])
+        client.key("Tab")
+        self.send(server, client, "hi", c_login("ana") + c_message("hi", 0))
+        client.wait_rows([WHITE] * 6 + [GREY])
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0)
+
 
 if __name__ == "__main__":
     unittest.main()
