@@ -1,11 +1,19 @@
-# The Windows build's own libraries: GLFW, which tools/fetch-deps --windows builds from Debian's
-# source package into TARNWICKE_DEPS, and the system's OpenGL. Defines the same targets as the
-# native build (deps::glfw, deps::opengl, Threads::Threads); with tests, GoogleTest built from
-# /usr/src.
+# The Windows build's own libraries: GLFW and FreeType, which tools/fetch-deps --windows builds
+# from Debian's source packages into TARNWICKE_DEPS, and the system's OpenGL. Defines the same
+# targets as the native build (deps::glfw, deps::freetype, deps::opengl, Threads::Threads); with
+# tests, GoogleTest built from /usr/src.
 set(_glfw "${TARNWICKE_DEPS}/glfw-windows")
-if(NOT EXISTS "${_glfw}/lib/libglfw3.a")
-  message(FATAL_ERROR "GLFW for Windows is missing in ${_glfw}: run tools/fetch-deps --windows")
-endif()
+set(_freetype "${TARNWICKE_DEPS}/freetype-windows")
+foreach(_lib "${_glfw}/lib/libglfw3.a" "${_freetype}/lib/libfreetype.a")
+  if(NOT EXISTS "${_lib}")
+    message(FATAL_ERROR "${_lib} is missing: run tools/fetch-deps --windows")
+  endif()
+endforeach()
+
+add_library(deps::freetype STATIC IMPORTED)
+set_target_properties(deps::freetype PROPERTIES
+  IMPORTED_LOCATION "${_freetype}/lib/libfreetype.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${_freetype}/include/freetype2")
 
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
@@ -36,3 +44,5 @@ if(TARNWICKE_BUILD_TESTS)
        "set(PACKAGE_VERSION 1.12.1)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
 endif()
 unset(_glfw)
+unset(_freetype)
+unset(_lib)

@@ -1,5 +1,7 @@
 #include "toolkit/fonts.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -7,66 +9,96 @@
 namespace toolkit {
 namespace {
 
-// Pairs of inclusive code point ranges, zero-terminated; ImGui keeps the pointer until the atlas
-// is built, hence static storage.
-constexpr ImWchar kGlyphRanges[] = {
-    0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
-    0x0100, 0x024F,  // Latin Extended-A and -B
-    0x0370, 0x03FF,  // Greek and Coptic
-    0x0400, 0x052F,  // Cyrillic and its supplement
-    0x2000, 0x206F,  // General Punctuation
-    0xFFFD, 0xFFFD,  // the replacement character, which ImGui draws for missing glyphs
-    0,
-};
-
 bool fitsInt(std::size_t size) {
   return size > 0 && size <= static_cast<std::size_t>(std::numeric_limits<int>::max());
 }
 
-// ImGui's signature is not const-correct; with FontDataOwnedByAtlas false it only reads.
-void* borrowed(const std::byte* data) {
-  return const_cast<std::byte*>(data);
+// The atlas copies the bytes (FontDataOwnedByAtlas false); ImGui's signature is not const-correct.
+void borrow(ImFontConfig& config, std::span<const std::byte> bytes) {
+  config.FontData = const_cast<std::byte*>(bytes.data());
+  config.FontDataSize = static_cast<int>(bytes.size());
+  config.FontDataOwnedByAtlas = false;
+  config.Flags |= ImFontFlags_NoLoadError;  // a font that cannot be read is skipped, not fatal
+}
+
+int powerOfTwoAtMost(int side) {
+  int power = 1;
+  while (power <= side / 2) power *= 2;
+  return power;
+}
+
+ImFont* mainFont(ImFontAtlas& atlas) {
+  return atlas.Fonts.empty() ? nullptr : atlas.Fonts[0];
 }
 
 }  // namespace
 
-void FallbackFont::add(char32_t c) {
-  const auto at = std::lower_bound(chars_.begin(), chars_.end(), c);
-  if (at != chars_.end() && *at == c) return;
-  chars_.insert(at, c);
-  ranges_.clear();
-  for (std::size_t i = 0; i < chars_.size();) {
-    std::size_t j = i;
-    while (j + 1 < chars_.size() && chars_[j + 1] == chars_[j] + 1) ++j;
-    ranges_.push_back(static_cast<ImWchar>(chars_[i]));
-    ranges_.push_back(static_cast<ImWchar>(chars_[j]));
-    i = j + 1;
+void GlyphCache::load(const Theme& theme, int maxTextureSide) {
+  atlas_.Clear();
+  maxSide_ = powerOfTwoAtMost(std::clamp(maxTextureSide, 256, kMaxTextureSide));
+  atlas_.TexMaxWidth = atlas_.TexMaxHeight = maxSide_;
+  fallbackFaces_ = 0;
+  fallbackBytes_ = 0;
+
+  ImFontConfig config;
+  // The size merged faces are scaled against; drawing picks its own sizes.
+  config.SizePixels = theme.Size(SizeName::Text);
+  const Resource font = theme.Font(TextStyle{});
+  if (fitsInt(font.content.size())) {
+    borrow(config, font.content);
+    if (atlas_.AddFont(&config) != nullptr) return;
   }
-  ranges_.push_back(0);
+  atlas_.AddFontDefault();
 }
 
-void loadFonts(ImFontAtlas& atlas, const Theme& theme, float pixelSize,
-               const std::vector<FallbackFont>& fallbacks) {
-  const Resource font = theme.Font(TextStyle{});
+GlyphCache::Merge GlyphCache::addFallback(const FallbackFace& face) {
+  ImFont* font = mainFont(atlas_);
+  if (font == nullptr || !fitsInt(face.file.size())) return Merge::Failed;
+  // FreeType's stock loader draws nothing from a colour bitmap font: it cannot size one.
+  if (face.color && !face.outlines) return Merge::Refused;
+  if (fallbackFaces_ >= kMaxFallbackFaces || face.file.size() > kMaxFallbackBytes - fallbackBytes_)
+    return Merge::Refused;
+
   ImFontConfig config;
-  config.SizePixels = pixelSize;
-  if (!fitsInt(font.content.size())) {
-    atlas.AddFontDefault(&config);
-  } else {
-    config.FontDataOwnedByAtlas = false;  // the theme owns the bytes
-    atlas.AddFontFromMemoryTTF(borrowed(font.content.data()), static_cast<int>(font.content.size()),
-                               pixelSize, &config, kGlyphRanges);
+  borrow(config, face.file);
+  config.MergeMode = true;
+  config.FontNo = static_cast<ImU32>(face.index);
+  if (atlas_.AddFont(&config) == nullptr) return Merge::Failed;
+  ++fallbackFaces_;
+  fallbackBytes_ += face.file.size();
+  // A size made before the merge has no room for the new source's data, and has marked the
+  // characters it lacked as missing: drop every size, so each is made again when next drawn.
+  ImFontAtlasFontDiscardBakes(&atlas_, font, 0);
+  return Merge::Added;
+}
+
+void GlyphCache::lowerTextureBound() {
+  maxSide_ = std::max(256, maxSide_ / 2);
+  atlas_.TexMaxWidth = atlas_.TexMaxHeight = maxSide_;
+  restart();
+}
+
+bool GlyphCache::trim() {
+  const ImFontAtlasBuilder* builder = atlas_.Builder;
+  if (builder == nullptr) return false;
+  const long long held =
+      static_cast<long long>(builder->RectsPackedSurface) - builder->RectsDiscardedSurface;
+  bool full = 2 * held > static_cast<long long>(maxSide_) * maxSide_;
+  for (int i = 0; i < builder->BakedPool.Size && !full; ++i) {
+    const ImFontBaked& baked = builder->BakedPool[i];
+    full = !baked.WantDestroy && baked.Glyphs.Size >= kMaxGlyphsPerSize;
   }
-  for (const FallbackFont& fallback : fallbacks) {
-    if (fallback.ranges() == nullptr || !fitsInt(fallback.data().size())) continue;
-    ImFontConfig merged;
-    merged.MergeMode = true;
-    merged.FontDataOwnedByAtlas = false;  // the fallback owns the bytes
-    merged.FontNo = fallback.index();
-    atlas.AddFontFromMemoryTTF(borrowed(fallback.data().data()),
-                               static_cast<int>(fallback.data().size()), pixelSize, &merged,
-                               fallback.ranges());
-  }
+  if (full) restart();
+  return full;
+}
+
+void GlyphCache::restart() {
+  if (atlas_.Builder == nullptr) return;
+  ++restarts_;
+  // Every size goes; the next frame rasterizes what it draws. Compacting then packs what is left
+  // (ImGui's own white pixel and line data) into a texture of the size it needs.
+  ImFontAtlasBuildDiscardBakes(&atlas_, 0);
+  ImFontAtlasTextureCompact(&atlas_);
 }
 
 void GlyphRequests::missing(char32_t c) {

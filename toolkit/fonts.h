@@ -1,10 +1,13 @@
-// Loading fonts into ImGui's font atlas, and the characters drawing found missing from it.
-// UI thread; loadFonts outside NewFrame/Render.
+// The toolkit's one font in Dear ImGui's dynamic atlas: the theme's font, with fonts merged into it
+// on demand for the characters it lacks, and a glyph cache kept within its bounds. A glyph is
+// rasterized the first time it is drawn, at the size it is drawn at, and the texture is updated in
+// place. UI thread; between frames unless said otherwise.
 #pragma once
 
 #include <imgui.h>
 
 #include <cstddef>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -12,35 +15,68 @@
 
 namespace toolkit {
 
-// A font merged into the theme's font for characters that the theme's font lacks.
-class FallbackFont {
- public:
-  // data: the whole font file; index: the face within a font collection.
-  FallbackFont(std::vector<std::byte> data, int index) : data_(std::move(data)), index_(index) {}
+// The glyph texture's largest side, whatever the content scale.
+inline constexpr int kMaxTextureSide = 4096;
 
-  // Adds c to the characters taken from this font. c must be at most IM_UNICODE_CODEPOINT_MAX.
-  void add(char32_t c);
-  const std::vector<std::byte>& data() const { return data_; }
-  int index() const { return index_; }
-  // Inclusive pairs, zero-terminated, as the atlas takes them; valid until the next add. Null
-  // before the first add.
-  const ImWchar* ranges() const { return ranges_.empty() ? nullptr : ranges_.data(); }
-
- private:
-  std::vector<std::byte> data_;
-  int index_;
-  std::vector<char32_t> chars_;  // sorted, no duplicates
-  std::vector<ImWchar> ranges_;
+// A face of a font file to merge, as the system's font list describes it.
+struct FallbackFace {
+  std::span<const std::byte> file;  // the whole file; copied by the atlas
+  int index = 0;                    // the face within a collection
+  bool color = false;               // colour glyphs (COLR, CBDT)
+  bool outlines = true;             // outline glyphs (glyf, CFF); a colour bitmap font has none
 };
 
-// Adds the theme's regular font at `pixelSize` (physical pixels: the standard text size times the
-// content scale) with glyphs for Latin, Latin Extended, Greek, Cyrillic and general punctuation,
-// then each fallback font for its characters; any other character draws as the replacement glyph.
-// The atlas borrows the font bytes, which the theme and the fallbacks keep alive until the atlas is
-// cleared; fallbacks must not change until it is built. A theme without font bytes gets ImGui's
-// built-in font. The caller builds the atlas (and, with a renderer, its texture) afterwards.
-void loadFonts(ImFontAtlas& atlas, const Theme& theme, float pixelSize,
-               const std::vector<FallbackFont>& fallbacks = {});
+class GlyphCache {
+ public:
+  // Fallback faces merged at most: ImGui numbers a font's sources in 4 bits, and the theme's font
+  // is one of them.
+  static constexpr int kMaxFallbackFaces = 15;
+  // Bytes of fallback font files held at most (the atlas keeps each whole file for FreeType).
+  // A face past either bound is refused, so its characters keep the replacement glyph; what is
+  // merged stays until the fonts are loaded again.
+  static constexpr std::size_t kMaxFallbackBytes = std::size_t{64} << 20;
+  // Glyphs one font size may hold before the cache starts again: far below ImGui's limit of
+  // 0xFFFF, with room for more than a screenful of new ones in the frame after the check.
+  static constexpr int kMaxGlyphsPerSize = 0x8000;
+
+  enum class Merge { Added, Refused, Failed };
+
+  // The atlas must outlive the cache.
+  explicit GlyphCache(ImFontAtlas& atlas) : atlas_(atlas) {}
+
+  // Empties the atlas and adds the theme's regular font (ImGui's built-in one when the theme has
+  // no font bytes, or they cannot be read). The texture stays within maxTextureSide (the
+  // renderer's limit) and kMaxTextureSide. Fallback faces are forgotten.
+  void load(const Theme& theme, int maxTextureSide = kMaxTextureSide);
+
+  // Merges a face into the font as one more source, for characters that the font lacks; drawing
+  // looks them up again. Refused past the bounds above and, until colour glyphs have a loader,
+  // for colour faces without outlines; Failed when FreeType cannot open the face.
+  Merge addFallback(const FallbackFace& face);
+
+  // The texture could not be made at its size: halves the bound, and starts the cache again.
+  void lowerTextureBound();
+
+  // Call between frames (after rendering, before the next NewFrame). Starts the cache again, from
+  // what the next frame draws, when its glyphs fill half of the largest texture or one size holds
+  // kMaxGlyphsPerSize of them. ImGui itself has no such policy: once the largest texture is
+  // full it fails new glyphs. True when the cache started again.
+  bool trim();
+
+  int maxTextureSide() const { return maxSide_; }
+  int restarts() const { return restarts_; }
+  int fallbackFaces() const { return fallbackFaces_; }
+  std::size_t fallbackBytes() const { return fallbackBytes_; }
+
+ private:
+  void restart();
+
+  ImFontAtlas& atlas_;
+  int maxSide_ = kMaxTextureSide;
+  int restarts_ = 0;
+  int fallbackFaces_ = 0;
+  std::size_t fallbackBytes_ = 0;
+};
 
 // Characters drawn without a glyph in the atlas. Drawing reports them; between frames the driver
 // takes them and looks for fonts that have them. Each character is handed out once, so a

@@ -32,7 +32,7 @@ void applyColors(ImGuiStyle& style, const Context& ctx) {
   setColor(style, ImGuiCol_HeaderHovered, c(ColorName::Hover));
   setColor(style, ImGuiCol_HeaderActive, c(ColorName::Selection));
   setColor(style, ImGuiCol_TextSelectedBg, c(ColorName::Selection));
-  setColor(style, ImGuiCol_NavHighlight, c(ColorName::Focus));
+  setColor(style, ImGuiCol_NavCursor, c(ColorName::Focus));
   setColor(style, ImGuiCol_ScrollbarBg, c(ColorName::Background));
   for (ImGuiCol slot :
        {ImGuiCol_ScrollbarGrab, ImGuiCol_ScrollbarGrabHovered, ImGuiCol_ScrollbarGrabActive})
@@ -70,11 +70,11 @@ void drawFrame(Widget& root, const Context& ctx) {
   ImGui::SetNextWindowPos({0, 0});
   ImGui::SetNextWindowSize(io.DisplaySize);
   ImGui::Begin("##tarnwicke", nullptr, kRootWindowFlags);
-  // Text drawn by ImGui itself (entries) at the theme's size, whatever size the atlas was built at.
-  if (const ImFont* font = uiFont(); font != nullptr && font->FontSize > 0)
-    ImGui::SetWindowFontScale(ctx.size(SizeName::Text) / font->FontSize);
+  // Text drawn by ImGui itself (entries) at the theme's size.
+  ImGui::PushFont(nullptr, ctx.size(SizeName::Text));
   root.layout(ctx, {0, 0, io.DisplaySize.x, io.DisplaySize.y});
   root.draw(ctx);
+  ImGui::PopFont();
   ImGui::End();
 }
 

@@ -1,15 +1,17 @@
 // What the driver calls to draw the widget tree with Dear ImGui. UI thread only; no GLFW or GL.
 //
 // Contract with the driver, once per context:
-//   ImGui::CreateContext(); configureIo(ImGui::GetIO());
-//   loadFonts(*io.Fonts, theme, theme.Size(SizeName::Text) * scale); build the atlas and its
-//   texture (again whenever the theme or the scale changes).
+//   ImGui::CreateContext(); configureIo(ImGui::GetIO()); a renderer with
+//   ImGuiBackendFlags_RendererHasTextures; GlyphCache::load(theme) on the context's atlas (again
+//   whenever the theme changes; a new content scale needs nothing: fonts are drawn at any size).
 // Each frame:
-//   feed input into io (1.86 API: KeyMap/KeysDown, AddInputCharacter, MousePos/MouseDown,
-//   MouseWheel) and io.DisplaySize, the window's content size in the pixels that theme sizes
-//   times ctx.scale are measured in (screen coordinates: pixels on X11 and Windows);
+//   feed input into io's event queue (AddKeyEvent, AddInputCharacter, AddMousePosEvent,
+//   AddMouseButtonEvent, AddMouseWheelEvent) and io.DisplaySize, the window's content size in the
+//   pixels that theme sizes times ctx.scale are measured in (screen coordinates: pixels on X11 and
+//   Windows);
 //   ImGui::NewFrame(); applyTheme(ImGui::GetStyle(), ctx); drawFrame(root, ctx);
-//   ImGui::Render(); draw the draw data.
+//   ImGui::Render(); update the textures the draw data lists, and draw it; then
+//   GlyphCache::trim() and the fonts for the characters reported to ctx.glyphRequests.
 // Handlers (submit, tap) and the list's callbacks run inside drawFrame. What they change is laid
 // out at the next frame, so the driver draws at least one more frame after any frame in which
 // input arrived or queued work ran (ImGui also needs a frame or two to settle hover states).

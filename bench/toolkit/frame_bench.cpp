@@ -14,15 +14,17 @@
 namespace toolkit {
 namespace {
 
+// A headless context whose stand-in renderer takes every texture request without drawing.
 struct Ui {
   std::shared_ptr<const Theme> theme = defaultTheme();
   ImGuiContext* context = ImGui::CreateContext();
+  GlyphCache glyphs{*ImGui::GetIO().Fonts};
 
   Ui() {
     ImGuiIO& io = ImGui::GetIO();
     configureIo(io);
-    loadFonts(*io.Fonts, *theme, theme->Size(SizeName::Text));
-    io.Fonts->Build();
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+    glyphs.load(*theme);
     io.DisplaySize = {800, 600};
     io.DeltaTime = 1.0f / 60;
   }
@@ -34,6 +36,16 @@ struct Ui {
     applyTheme(ImGui::GetStyle(), ctx);
     drawFrame(root, ctx);
     ImGui::Render();
+    for (ImTextureData* texture : ImGui::GetPlatformIO().Textures) {
+      if (texture->Status == ImTextureStatus_WantCreate) texture->SetTexID(1);
+      if (texture->Status == ImTextureStatus_WantDestroy) {
+        texture->SetTexID(ImTextureID_Invalid);
+        texture->SetStatus(ImTextureStatus_Destroyed);
+      } else {
+        texture->SetStatus(ImTextureStatus_OK);
+      }
+    }
+    glyphs.trim();
   }
 };
 
@@ -54,11 +66,11 @@ void BM_ChatFrame(benchmark::State& state) {
                                         std::make_shared<Button>("Update", [] {}), entry);
   Border root(nullptr, input, nullptr, nullptr, list);
   ui.frame(root);
-  ImGui::GetIO().MousePos = {100, 100};
+  ImGui::GetIO().AddMousePosEvent(100, 100);
   float wheel = -1;
   for (auto _ : state) {
     // Scroll down and back up a notch a frame, so rows keep coming into view.
-    ImGui::GetIO().MouseWheel = wheel;
+    ImGui::GetIO().AddMouseWheelEvent(0, wheel);
     wheel = -wheel;
     ui.frame(root);
   }

@@ -157,6 +157,7 @@ def _differs(a, b):
 
 
 EDGE = 3  # columns at either side left out, so a frame around the list is no text
+ROW_GAP = 3  # blank lines that end a row of text
 
 
 def list_rows(image):
@@ -166,7 +167,7 @@ def list_rows(image):
     in the lower half where most pixels differ from it (the entry's box); lines above it that
     are mostly ink (a frame) count as blank."""
     background = image.pixel(0, 0)
-    rows, top = [], None
+    rows, top, bottom = [], None, None
     right, brightest = -1, -1
     y = 0
     for y in range(image.height):
@@ -178,14 +179,19 @@ def list_rows(image):
         if inked and not mostly_ink:
             if top is None:
                 top, right, brightest = y, -1, -1
+            bottom = None
             right = max(right, inked[-1])
             greys = [line[x][0] for x in inked if line[x][0] == line[x][1] == line[x][2]]
             brightest = max([brightest] + greys)
         elif top is not None:
-            rows.append(TextRow(top, y, right, brightest))
-            top = None
+            # A glyph's parts may stand apart by a blank line or two (the dot of an i, an
+            # accent); rows stand further apart than that.
+            bottom = y if bottom is None else bottom
+            if y - bottom >= ROW_GAP:
+                rows.append(TextRow(top, bottom, right, brightest))
+                top, bottom = None, None
     if top is not None:
-        rows.append(TextRow(top, y, right, brightest))
+        rows.append(TextRow(top, y if bottom is None else bottom, right, brightest))
     return rows
 
 

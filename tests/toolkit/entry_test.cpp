@@ -73,7 +73,7 @@ TEST_P(EntrySubmitTest, NothingWithoutFocus) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, EntrySubmitTest,
                          ::testing::Values(EnterKey{"Enter", ImGuiKey_Enter},
-                                           EnterKey{"KeypadEnter", ImGuiKey_KeyPadEnter}),
+                                           EnterKey{"KeypadEnter", ImGuiKey_KeypadEnter}),
                          [](const ::testing::TestParamInfo<EnterKey>& tp) {
                            return tp.param.name;
                          });
@@ -93,9 +93,9 @@ TEST_F(EntryTest, TypingInTheFrameRightAfterEnterIsKept) {
   focus(a);
   ui.type(root, "one");
   ImGuiIO& io = ImGui::GetIO();
-  io.KeysDown[ImGuiKey_Enter] = true;
+  io.AddKeyEvent(ImGuiKey_Enter, true);
   ui.frame(root);
-  io.KeysDown[ImGuiKey_Enter] = false;
+  io.AddKeyEvent(ImGuiKey_Enter, false);
   ui.type(root, "+");
   EXPECT_EQ(a.submitted, std::vector<std::string>{"one"});
   EXPECT_EQ(a.entry->text(), "one+");
@@ -227,9 +227,9 @@ TEST_F(EntryTest, AFocusedEntryThatLeavesTheTreeLosesTheFocus) {
 
 TEST_F(EntryTest, CopyAndPasteGoThroughTheIoClipboard) {
   static std::string clipboard;  // the io callbacks take no capture
-  ImGuiIO& io = ImGui::GetIO();
-  io.SetClipboardTextFn = [](void*, const char* text) { clipboard = text; };
-  io.GetClipboardTextFn = [](void*) { return clipboard.c_str(); };
+  ImGuiPlatformIO& io = ImGui::GetPlatformIO();
+  io.Platform_SetClipboardTextFn = [](ImGuiContext*, const char* text) { clipboard = text; };
+  io.Platform_GetClipboardTextFn = [](ImGuiContext*) { return clipboard.c_str(); };
   focus(a);
   ui.type(root, "copy me");
   ui.pressKey(root, ImGuiKey_A, /*ctrl=*/true);
@@ -260,9 +260,9 @@ TEST_P(EntryEscapeTest, KeepsTheDraftAndTheFocus) {
   ui.pressKey(root, ImGuiKey_End);
   ui.type(root, " draft");
   ImGuiIO& io = ImGui::GetIO();
-  io.KeysDown[ImGuiKey_Escape] = true;
+  io.AddKeyEvent(ImGuiKey_Escape, true);
   ui.frames(root, GetParam().framesHeld);
-  io.KeysDown[ImGuiKey_Escape] = false;
+  io.AddKeyEvent(ImGuiKey_Escape, false);
   ui.frame(root);
   EXPECT_EQ(a.entry->text(), "set draft");
   ui.type(root, "!");
@@ -294,9 +294,9 @@ class EntryVerbatimTest : public EntryTest, public ::testing::WithParamInterface
   }
   void SetUp() override {
     EntryTest::SetUp();
-    ImGuiIO& io = ImGui::GetIO();
-    io.SetClipboardTextFn = [](void*, const char* text) { clipboard() = text; };
-    io.GetClipboardTextFn = [](void*) { return clipboard().c_str(); };
+    ImGuiPlatformIO& io = ImGui::GetPlatformIO();
+    io.Platform_SetClipboardTextFn = [](ImGuiContext*, const char* text) { clipboard() = text; };
+    io.Platform_GetClipboardTextFn = [](ImGuiContext*) { return clipboard().c_str(); };
   }
 };
 
@@ -347,9 +347,9 @@ TEST_F(EntryTest, PrivateUseCharactersAreTypedByTheEntrysOwnRules) {
   EXPECT_EQ(a.entry->text(), "abc");
   // With Ctrl held a character is a shortcut, not text.
   ImGuiIO& io = ImGui::GetIO();
-  io.KeyCtrl = true;
+  io.AddKeyEvent(ImGuiMod_Ctrl, true);
   ui.type(root, "\uE000");
-  io.KeyCtrl = false;
+  io.AddKeyEvent(ImGuiMod_Ctrl, false);
   EXPECT_EQ(a.entry->text(), "abc");
 }
 

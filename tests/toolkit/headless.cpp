@@ -9,11 +9,11 @@ Headless::Headless(Vec2 display, float scale, ThemeVariant variant)
     : theme_(defaultTheme()), variant_(variant), scale_(scale), context_(ImGui::CreateContext()) {
   ImGuiIO& io = ImGui::GetIO();
   configureIo(io);
-  loadFonts(*io.Fonts, *theme_, theme_->Size(SizeName::Text) * scale);
-  io.Fonts->Build();
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+  glyphCache_ = std::make_unique<GlyphCache>(*io.Fonts);
+  glyphCache_->load(*theme_);
   io.DisplaySize = {display.x, display.y};
   io.DeltaTime = 1.0f / 60;
-  for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
 }
 
 Headless::~Headless() {
@@ -25,6 +25,28 @@ void Headless::frame(Widget& root) {
   applyTheme(ImGui::GetStyle(), ctx());
   drawFrame(root, ctx());
   ImGui::Render();
+  takeTextureRequests();
+}
+
+void Headless::takeTextureRequests() {
+  static ImTextureID nextId = 1;
+  for (ImTextureData* texture : ImGui::GetPlatformIO().Textures) {
+    switch (texture->Status) {
+      case ImTextureStatus_WantCreate:
+        texture->SetTexID(nextId++);
+        texture->SetStatus(ImTextureStatus_OK);
+        break;
+      case ImTextureStatus_WantUpdates:
+        texture->SetStatus(ImTextureStatus_OK);
+        break;
+      case ImTextureStatus_WantDestroy:
+        texture->SetTexID(ImTextureID_Invalid);
+        texture->SetStatus(ImTextureStatus_Destroyed);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 void Headless::frames(Widget& root, int count) {
@@ -32,16 +54,16 @@ void Headless::frames(Widget& root, int count) {
 }
 
 void Headless::moveMouse(Widget& root, float x, float y) {
-  ImGui::GetIO().MousePos = {x, y};
+  ImGui::GetIO().AddMousePosEvent(x, y);
   frame(root);
 }
 
 void Headless::click(Widget& root, float x, float y) {
   ImGuiIO& io = ImGui::GetIO();
-  io.MousePos = {x, y};
-  io.MouseDown[0] = true;
+  io.AddMousePosEvent(x, y);
+  io.AddMouseButtonEvent(0, true);
   frame(root);
-  io.MouseDown[0] = false;
+  io.AddMouseButtonEvent(0, false);
   frame(root);
 }
 
@@ -52,11 +74,11 @@ void Headless::clickCenter(Widget& root, const Widget& target) {
 
 void Headless::pressKey(Widget& root, ImGuiKey key, bool ctrl) {
   ImGuiIO& io = ImGui::GetIO();
-  io.KeyCtrl = ctrl;
-  io.KeysDown[key] = true;
+  if (ctrl) io.AddKeyEvent(ImGuiMod_Ctrl, true);
+  io.AddKeyEvent(key, true);
   frame(root);
-  io.KeysDown[key] = false;
-  io.KeyCtrl = false;
+  io.AddKeyEvent(key, false);
+  if (ctrl) io.AddKeyEvent(ImGuiMod_Ctrl, false);
   frame(root);
 }
 
@@ -66,9 +88,8 @@ void Headless::type(Widget& root, std::string_view utf8) {
 }
 
 void Headless::wheel(Widget& root, float notches) {
-  ImGui::GetIO().MouseWheel = notches;
+  ImGui::GetIO().AddMouseWheelEvent(0, notches);
   frame(root);
-  ImGui::GetIO().MouseWheel = 0;
 }
 
 bool Headless::drewColor(ImU32 color) {

@@ -1,5 +1,6 @@
-// A headless ImGui context for widget tests: fonts loaded and the atlas built, a display size,
-// input injected through the 1.86 io fields, frames run without a renderer.
+// A headless ImGui context for widget tests: fonts loaded into the dynamic atlas, a display size,
+// input injected through io's event queue, frames run with a stand-in renderer that takes every
+// texture request without drawing.
 #pragma once
 
 #include <imgui.h>
@@ -25,10 +26,13 @@ class Headless {
   // What drawing reported missing from the atlas.
   GlyphRequests& glyphRequests() { return *glyphRequests_; }
   const Theme& theme() const { return *theme_; }
+  GlyphCache& glyphCache() { return *glyphCache_; }
 
   // One frame: NewFrame, applyTheme, drawFrame(root), Render. Input set before it applies to it.
   void frame(Widget& root);
   void frames(Widget& root, int count);
+  // Takes the texture requests of the last rendered frame, as a renderer would.
+  static void takeTextureRequests();
 
   void moveMouse(Widget& root, float x, float y);
   // Press and release the left button at (x, y), one frame each.
@@ -49,6 +53,7 @@ class Headless {
   float scale_;
   ImGuiContext* context_;
   std::unique_ptr<GlyphRequests> glyphRequests_ = std::make_unique<GlyphRequests>();
+  std::unique_ptr<GlyphCache> glyphCache_;
 };
 
 }  // namespace toolkit::testing

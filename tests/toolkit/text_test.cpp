@@ -15,15 +15,16 @@ namespace {
 
 using testing::Headless;
 
-TEST(Font, CoversLatinGreekCyrillicAndPunctuationOnly) {
+TEST(Font, HasEveryCharacterOfTheThemesFontAndNoOther) {
   Headless ui;
   ImFont* font = uiFont();
   ASSERT_NE(font, nullptr);
+  ImFontBaked* baked = font->GetFontBaked(16);
   for (ImWchar c : {ImWchar{'A'}, ImWchar{0xE9}, ImWchar{0x0151}, ImWchar{0x03A9}, ImWchar{0x0416},
-                    ImWchar{0x2014}, ImWchar{0x2026}}) {
-    EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+                    ImWchar{0x2014}, ImWchar{0x2026}, ImWchar{0x2192}}) {
+    EXPECT_NE(baked->FindGlyphNoFallback(c), nullptr) << std::hex << c;
   }
-  EXPECT_EQ(font->FindGlyphNoFallback(0x6F22), nullptr);
+  EXPECT_EQ(baked->FindGlyphNoFallback(0x6F22), nullptr);
   EXPECT_EQ(font->FallbackChar, 0xFFFD);
 }
 
@@ -32,7 +33,9 @@ TEST(Font, TextSizeFollowsTheScale) {
   const Vec2 a = measureText("Update", 16), b = measureText("Update", 32);
   EXPECT_FLOAT_EQ(a.y, 16);
   EXPECT_FLOAT_EQ(b.y, 32);
-  EXPECT_NEAR(b.x, 2 * a.x, 0.01);
+  // Each size is rasterized on its own, its advances hinted to whole pixels: within a pixel a
+  // character of twice the size.
+  EXPECT_NEAR(b.x, 2 * a.x, 6);
   EXPECT_FLOAT_EQ(measureText("", 16).x, 0);
   EXPECT_FLOAT_EQ(measureText("", 16).y, 16);
 }
@@ -132,23 +135,6 @@ TEST(GlyphRequests, VisibleCharactersWithoutAGlyphAreReportedOnce) {
   EXPECT_EQ(ui.glyphRequests().take(), (std::vector<char32_t>{0x6F22, 0xFDD0}));
   ui.frame(root);
   EXPECT_TRUE(ui.glyphRequests().take().empty());
-}
-
-TEST(Font, FallbackFontsAddTheirCharactersOnly) {
-  Headless ui;
-  const Resource dejaVu = ui.theme().Font(TextStyle{});
-  std::vector<FallbackFont> fallbacks;
-  fallbacks.emplace_back(std::vector<std::byte>(dejaVu.content.begin(), dejaVu.content.end()), 0);
-  for (char32_t c : {0x2192, 0x2190, 0x2191}) fallbacks.back().add(c);  // arrows
-  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  atlas.Clear();
-  loadFonts(atlas, ui.theme(), 16, fallbacks);
-  ASSERT_TRUE(atlas.Build());
-  ImFont* font = uiFont();
-  for (ImWchar c : {ImWchar{'A'}, ImWchar{0x2190}, ImWchar{0x2191}, ImWchar{0x2192}})
-    EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
-  EXPECT_EQ(font->FindGlyphNoFallback(0x2193), nullptr);
-  EXPECT_EQ(font->FindGlyphNoFallback(0x6F22), nullptr);
 }
 
 TEST(Label, DrawsInTheThemeForegroundAligned) {

@@ -111,7 +111,7 @@ void DesktopWindow::open() {
   // Where the window goes is the window manager's choice; only its size is ours.
   const auto theme = settings_.theme();
   const Context ctx = frameContext(*theme);
-  session_->useFonts(theme, ctx.scale);
+  session_->useFonts(theme);
   takeNewContent();
   fitContent(ctx, Size{pixels(kFirstSize.x * ctx.scale), pixels(kFirstSize.y * ctx.scale)});
   fitPending_ = false;
@@ -166,7 +166,7 @@ void DesktopWindow::drawOneFrame() {
   if (framesWanted_ > 0) --framesWanted_;
   const auto theme = settings_.theme();
   const Context ctx = frameContext(*theme);
-  session_->useFonts(theme, ctx.scale);
+  session_->useFonts(theme);
   for (const InputEvent& event : input_.takeFrame()) session_->deliver(event);
   takeNewContent();
   if (fitPending_) fitContent(ctx, std::nullopt);
@@ -177,7 +177,7 @@ void DesktopWindow::drawOneFrame() {
   session_->renderFrame(ctx);
   glfwSwapBuffers(window_);
   // Characters this frame drew without a glyph: once their fonts are in, draw them.
-  if (session_->loadRequestedGlyphs()) requestFrames();
+  if (session_->updateGlyphs()) requestFrames();
 }
 
 }  // namespace toolkit::driver

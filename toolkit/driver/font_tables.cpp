@@ -89,15 +89,24 @@ std::optional<std::size_t> directorySize(Bytes first12) {
   return 12 + 16 * static_cast<std::size_t>(u16(first12, 4));
 }
 
-std::optional<TableSpan> findCmap(Bytes directory) {
+std::optional<TableSpan> findTable(Bytes directory, const char (&tag)[5]) {
   if (!has(directory, 0, 12)) return std::nullopt;
   const std::size_t tables = u16(directory, 4);
   for (std::size_t i = 0; i < tables && has(directory, 12 + 16 * i, 16); ++i) {
     const std::size_t at = 12 + 16 * i;
-    if (tagIs(directory, at, "cmap"))
+    if (tagIs(directory, at, tag))
       return TableSpan{u32(directory, at + 8), u32(directory, at + 12)};
   }
   return std::nullopt;
+}
+
+std::optional<TableSpan> findCmap(Bytes directory) {
+  return findTable(directory, "cmap");
+}
+
+GlyphKinds glyphKinds(Bytes directory) {
+  const auto in = [&](const char(&tag)[5]) { return findTable(directory, tag).has_value(); };
+  return {.color = in("COLR") || in("CBDT"), .outlines = in("glyf") || in("CFF ") || in("CFF2")};
 }
 
 std::vector<std::byte> unicodeSubtable(Bytes cmap) {

@@ -26,8 +26,18 @@ struct TableSpan {
   std::uint32_t length = 0;
 };
 
+// Where the face's table `tag` lies, from its whole table directory.
+std::optional<TableSpan> findTable(std::span<const std::byte> directory, const char (&tag)[5]);
+
 // Where the face's character map ("cmap") lies, from its whole table directory.
 std::optional<TableSpan> findCmap(std::span<const std::byte> directory);
+
+// The kinds of glyphs a face's tables hold, from its whole table directory.
+struct GlyphKinds {
+  bool color = false;     // COLR (layered outlines) or CBDT (colour bitmaps)
+  bool outlines = false;  // glyf, CFF or CFF2
+};
+GlyphKinds glyphKinds(std::span<const std::byte> directory);
 
 // The Unicode subtable of a character map (format 12 preferred, else format 4), copied out; empty
 // when there is none that can be read.

@@ -5,17 +5,36 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl2.h>
 
+#include <string>
 #include <utility>
 
 #include "toolkit/driver/desktop.h"
-#include "toolkit/fonts.h"
 #include "toolkit/frame.h"
+#include "toolkit/line_text.h"
 #include "toolkit/widgets/paint.h"
 
 namespace toolkit::driver {
+namespace {
 
-ImguiSession::ImguiSession(GLFWwindow* window) : window_(window), context_(ImGui::CreateContext()) {
+ImGuiContext* createContext() {
+  ImGuiContext* context = ImGui::CreateContext();
   configureIo(ImGui::GetIO());
+  return context;
+}
+
+int rendererTextureLimit() {
+  GLint side = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+  return side > 0 ? side : kMaxTextureSide;
+}
+
+}  // namespace
+
+ImguiSession::ImguiSession(GLFWwindow* window)
+    : window_(window),
+      context_(createContext()),
+      glyphCache_(*ImGui::GetIO().Fonts),
+      maxTextureSide_(rendererTextureLimit()) {
   // The window forwards its callbacks itself, a frame's worth at a time (see InputQueue).
   if (!ImGui_ImplGlfw_InitForOpenGL(window, false) || !ImGui_ImplOpenGL2_Init()) {
     failAndExit("cannot set up drawing");
@@ -28,48 +47,40 @@ ImguiSession::~ImguiSession() {
   ImGui::DestroyContext(context_);
 }
 
-void ImguiSession::useFonts(std::shared_ptr<const Theme> theme, float scale) {
-  if (theme == fontTheme_ && scale == fontScale_) return;
+void ImguiSession::useFonts(std::shared_ptr<const Theme> theme) {
+  if (theme == fontTheme_) return;
   fontTheme_ = std::move(theme);
-  fontScale_ = scale;
-  buildFonts();
+  glyphCache_.load(*fontTheme_, maxTextureSide_);
+  triedFaces_.clear();
 }
 
-void ImguiSession::buildFonts() {
-  ImGuiIO& io = ImGui::GetIO();
-  ImGui_ImplOpenGL2_DestroyFontsTexture();
-  io.Fonts->Clear();
-  loadFonts(*io.Fonts, *fontTheme_, fontTheme_->Size(SizeName::Text) * fontScale_, fallbacks_);
-  if (!ImGui_ImplOpenGL2_CreateFontsTexture()) failAndExit("cannot create the font texture");
-}
-
-bool ImguiSession::loadRequestedGlyphs() {
-  bool added = false;
-  for (const char32_t c : glyphRequests_.take()) {
-    const std::optional<FontFile> file = systemFonts_.find(c);
-    FallbackFont* font = file ? fallbackFor(*file) : nullptr;
-    if (font == nullptr) continue;
-    font->add(c);
-    added = true;
+bool ImguiSession::updateGlyphs() {
+  bool changed = false;
+  if (std::exchange(uploadFailed_, false)) {
+    glyphCache_.lowerTextureBound();
+    changed = true;
   }
-  if (added && fontTheme_) buildFonts();
-  return added;
+  changed = glyphCache_.trim() || changed;
+  for (const char32_t c : glyphRequests_.take()) changed = mergeFontFor(c) || changed;
+  return changed;
 }
 
-FallbackFont* ImguiSession::fallbackFor(const FontFile& file) {
-  for (std::size_t i = 0; i < fallbackFiles_.size(); ++i)
-    if (fallbackFiles_[i] == file) return &fallbacks_[i];
-  std::optional<std::vector<std::byte>> data = readFontFile(file.path);
-  if (!data) return nullptr;
-  fallbackFiles_.push_back(file);
-  return &fallbacks_.emplace_back(std::move(*data), file.index);
+bool ImguiSession::mergeFontFor(char32_t c) {
+  const std::optional<FontFile> face = systemFonts_.find(c, triedFaces_);
+  if (!face) return false;
+  triedFaces_.push_back(*face);
+  const std::optional<std::vector<std::byte>> file = readFontFile(face->path);
+  if (!file) return false;
+  const FallbackFace fallback{*file, face->index, face->color, face->outlines};
+  return glyphCache_.addFallback(fallback) == GlyphCache::Merge::Added;
 }
 
 void ImguiSession::reportIfMissing(unsigned int codepoint) {
-  const ImFont* font = uiFont();
-  if (font != nullptr && codepoint >= 0x20 && codepoint <= IM_UNICODE_CODEPOINT_MAX &&
-      font->FindGlyphNoFallback(static_cast<ImWchar>(codepoint)) == nullptr)
-    glyphRequests_.missing(codepoint);
+  if (codepoint > IM_UNICODE_CODEPOINT_MAX || !fontTheme_) return;
+  const Context ctx{*fontTheme_, kVariantDark, 1, &glyphRequests_};
+  std::string text;
+  appendUtf8(static_cast<char32_t>(codepoint), text);
+  reportMissingGlyphs(ctx, text, fontTheme_->Size(SizeName::Text));
 }
 
 void ImguiSession::deliver(const InputEvent& event) {
@@ -84,6 +95,9 @@ void ImguiSession::deliver(const InputEvent& event) {
       break;
     case InputEvent::Kind::MouseButton:
       ImGui_ImplGlfw_MouseButtonCallback(window_, event.code, action, event.mods);
+      break;
+    case InputEvent::Kind::CursorPos:
+      ImGui_ImplGlfw_CursorPosCallback(window_, event.dx, event.dy);
       break;
     case InputEvent::Kind::Scroll:
       ImGui_ImplGlfw_ScrollCallback(window_, event.dx, event.dy);
@@ -104,6 +118,18 @@ void ImguiSession::beginFrame(const Context& ctx) {
   applyTheme(ImGui::GetStyle(), ctx);
 }
 
+void ImguiSession::uploadTextures(ImDrawData& data) {
+  if (data.Textures == nullptr) return;
+  for (ImTextureData* texture : *data.Textures) {
+    if (texture->Status == ImTextureStatus_OK) continue;
+    while (glGetError() != GL_NO_ERROR) {
+    }  // an earlier call's error is not this upload's
+    ImGui_ImplOpenGL2_UpdateTexture(texture);
+    // A texture larger than the driver allows, or out of memory: the cache starts again smaller.
+    if (glGetError() != GL_NO_ERROR) uploadFailed_ = true;
+  }
+}
+
 void ImguiSession::renderFrame(const Context& ctx) {
   ImGui::Render();
   int width = 0, height = 0;
@@ -113,7 +139,9 @@ void ImguiSession::renderFrame(const Context& ctx) {
   constexpr float kChannelMax = 65535.0f;
   glClearColor(bg.r / kChannelMax, bg.g / kChannelMax, bg.b / kChannelMax, bg.a / kChannelMax);
   glClear(GL_COLOR_BUFFER_BIT);
-  ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+  ImDrawData* data = ImGui::GetDrawData();
+  uploadTextures(*data);
+  ImGui_ImplOpenGL2_RenderDrawData(data);
 }
 
 }  // namespace toolkit::driver

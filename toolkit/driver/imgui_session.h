@@ -1,5 +1,6 @@
-// Dear ImGui on one GLFW window: the context, the GLFW and OpenGL 2 backends, the font atlas
-// and its texture. UI thread only, with the window's OpenGL context current.
+// Dear ImGui on one GLFW window: the context, the GLFW and OpenGL 2 backends, the glyph cache and
+// its texture, and the system fonts merged into it on demand. UI thread only, with the window's
+// OpenGL context current.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 struct GLFWwindow;
 struct ImGuiContext;
+struct ImDrawData;
 
 namespace toolkit::driver {
 
@@ -22,40 +24,45 @@ class ImguiSession {
   ImguiSession(const ImguiSession&) = delete;
   ImguiSession& operator=(const ImguiSession&) = delete;
 
-  // Rebuilds the font atlas and its texture when the theme or the scale differs from the last
-  // build. Call between frames. Keeps the theme alive while its font bytes are in use.
-  void useFonts(std::shared_ptr<const Theme> theme, float scale);
+  // Loads the theme's font when the theme differs from the last one (a new content scale needs
+  // nothing: glyphs are made at the size they are drawn at). Call between frames. Keeps the theme
+  // alive while its font bytes are in use.
+  void useFonts(std::shared_ptr<const Theme> theme);
 
   // Where drawing reports characters that the atlas lacks (Context::glyphRequests).
   GlyphRequests* glyphRequests() { return &glyphRequests_; }
-  // Looks for installed fonts that have the characters reported since the last call, and
-  // rebuilds the atlas and its texture when one is found. Call between frames. True when the
-  // atlas changed: the next frame draws the new glyphs.
-  bool loadRequestedGlyphs();
+  // Keeps the glyph cache within its bounds, and merges installed fonts that have the characters
+  // reported since the last call. Call between frames. True when the next frame draws
+  // differently.
+  bool updateGlyphs();
 
   // Hands one input event to the GLFW backend.
   void deliver(const InputEvent& event);
 
   // Starts a frame and styles ImGui from ctx.
   void beginFrame(const Context& ctx);
-  // Ends the frame and draws it over the background colour; the caller swaps buffers.
+  // Ends the frame, updates the glyph texture and draws the frame over the background colour;
+  // the caller swaps buffers.
   void renderFrame(const Context& ctx);
 
  private:
-  void buildFonts();
   // A typed character that the atlas lacks: asked for like the ones drawing reports.
   void reportIfMissing(unsigned int codepoint);
-  FallbackFont* fallbackFor(const FontFile& file);
+  // Merges the first installed face with c that was not tried before. True when one was added.
+  bool mergeFontFor(char32_t c);
+  // Creates and updates the textures the frame uses, checking each upload.
+  void uploadTextures(ImDrawData& data);
 
   GLFWwindow* window_;
   ImGuiContext* context_;
+  GlyphCache glyphCache_;
+  int maxTextureSide_ = kMaxTextureSide;  // the renderer's limit
+  bool uploadFailed_ = false;
   std::shared_ptr<const Theme> fontTheme_;
-  float fontScale_ = 0;
   GlyphRequests glyphRequests_;
   SystemFonts systemFonts_;
-  // Loaded on demand and kept for the life of the session: the atlas borrows their bytes.
-  std::vector<FontFile> fallbackFiles_;
-  std::vector<FallbackFont> fallbacks_;  // fallbacks_[i] holds fallbackFiles_[i]
+  // Faces merged, refused or failed: none is read again.
+  std::vector<FontFile> triedFaces_;
 };
 
 }  // namespace toolkit::driver

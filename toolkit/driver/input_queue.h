@@ -2,8 +2,8 @@
 //
 // Typing goes to Dear ImGui as fast as it comes: a frame takes every waiting event except where
 // one frame could not show them as they happened.
-// - A key or mouse button that changes a second time waits for the next frame: ImGui 1.86 reads
-//   keys as "down this frame", so a press and its release in one frame would never be seen.
+// - A key or mouse button that changes a second time waits for the next frame, so every change
+//   is seen by the frame that shows its effect.
 // - A change that is not typing has its frame to itself, and a character after it waits: ImGui
 //   acts on such keys a frame late (Tab moves the focus, Enter may replace the content, a click
 //   activates a widget) and takes a frame's characters before its keys. Typing is a key press
@@ -19,14 +19,14 @@ namespace toolkit::driver {
 enum class KeyAction { Release = 0, Press = 1, Repeat = 2 };
 
 struct InputEvent {
-  enum class Kind { Key, Char, MouseButton, Scroll, Focus, CursorEnter };
+  enum class Kind { Key, Char, MouseButton, CursorPos, Scroll, Focus, CursorEnter };
   Kind kind = Kind::Char;
   int code = 0;  // Key: key; MouseButton: button; Focus, CursorEnter: 1 or 0
   int scancode = 0;
   KeyAction action = KeyAction::Release;  // Key, MouseButton
   int mods = 0;
   unsigned codepoint = 0;  // Char
-  double dx = 0, dy = 0;   // Scroll
+  double dx = 0, dy = 0;   // Scroll: offsets; CursorPos: position
 
   // A change that a frame must see: a key going down or up, a mouse button going down (the
   // mouse backend keeps presses itself and reads releases from the live state).

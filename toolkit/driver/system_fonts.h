@@ -8,13 +8,16 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace toolkit::driver {
 
 struct FontFile {
   std::filesystem::path path;
-  int index = 0;  // the face within a font collection (.ttc)
+  int index = 0;         // the face within a font collection (.ttc)
+  bool color = false;    // has colour glyphs (COLR, CBDT)
+  bool outlines = true;  // has outline glyphs (glyf, CFF); a colour bitmap font has none
 
   bool operator==(const FontFile&) const = default;
 };
@@ -26,8 +29,9 @@ class SystemFonts {
   SystemFonts(const SystemFonts&) = delete;
   SystemFonts& operator=(const SystemFonts&) = delete;
 
-  // An installed TrueType or OpenType face with a glyph for c, or none.
-  std::optional<FontFile> find(char32_t c);
+  // The first installed TrueType or OpenType face with a glyph for c that is not one of
+  // `excluded`, or none.
+  std::optional<FontFile> find(char32_t c, std::span<const FontFile> excluded = {});
 
  private:
   struct Impl;

@@ -1,6 +1,7 @@
 // The system's fonts as fontconfig lists them.
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "toolkit/driver/system_fonts.h"
@@ -24,6 +25,11 @@ bool readableFormat(FcPattern* font) {
   return name == "TrueType" || name == "CFF";
 }
 
+bool flag(FcPattern* font, const char* name, bool otherwise) {
+  FcBool value = FcFalse;
+  return FcPatternGetBool(font, name, 0, &value) == FcResultMatch ? value != FcFalse : otherwise;
+}
+
 // A face of `font` that has c, as a file and index; variable fonts' named instances are left out.
 std::optional<FontFile> faceWith(FcPattern* font, char32_t c) {
   FcCharSet* chars = nullptr;
@@ -35,7 +41,14 @@ std::optional<FontFile> faceWith(FcPattern* font, char32_t c) {
       FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch || index < 0 ||
       index > 0xFFFF)
     return std::nullopt;
-  return FontFile{reinterpret_cast<const char*>(file), index};
+  // The format says "TrueType" for a colour bitmap font too (Noto Color Emoji): whether it has
+  // outlines is fontconfig's FC_OUTLINE.
+  return FontFile{reinterpret_cast<const char*>(file), index, flag(font, FC_COLOR, false),
+                  flag(font, FC_OUTLINE, true)};
+}
+
+bool sameFace(const FontFile& a, const FontFile& b) {
+  return a.index == b.index && a.path == b.path;
 }
 
 }  // namespace
@@ -67,15 +80,19 @@ void SystemFonts::Impl::load() {
 SystemFonts::SystemFonts() : impl_(std::make_unique<Impl>()) {}
 SystemFonts::~SystemFonts() = default;
 
-std::optional<FontFile> SystemFonts::find(char32_t c) {
+std::optional<FontFile> SystemFonts::find(char32_t c, std::span<const FontFile> excluded) {
   Impl& s = *impl_;
   if (!s.loaded) {
     s.loaded = true;
     s.load();
   }
   if (!s.faces) return std::nullopt;
-  for (int i = 0; i < s.faces->nfont; ++i)
-    if (auto face = faceWith(s.faces->fonts[i], c)) return face;
+  for (int i = 0; i < s.faces->nfont; ++i) {
+    std::optional<FontFile> face = faceWith(s.faces->fonts[i], c);
+    if (face && std::none_of(excluded.begin(), excluded.end(),
+                             [&](const FontFile& f) { return sameFace(f, *face); }))
+      return face;
+  }
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
-// The fonts in the Windows fonts folder (%WINDIR%\Fonts). The first search reads the character
-// map of every face there; later ones ask those maps.
+// The fonts in the Windows fonts folders: the system's (%WINDIR%\Fonts) and the current user's
+// (%LOCALAPPDATA%\Microsoft\Windows\Fonts). The first search reads the character map of every
+// face there; later ones ask those maps.
 #include <windows.h>
 
 #include <algorithm>
@@ -21,11 +22,21 @@ struct Face {
   std::vector<std::byte> subtable;  // its Unicode character map
 };
 
-std::filesystem::path fontsFolder() {
+// The system's fonts folder, then the one fonts installed for one user go to.
+std::vector<std::filesystem::path> fontsFolders() {
+  std::vector<std::filesystem::path> folders;
   wchar_t windows[MAX_PATH];
   const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return {};
-  return std::filesystem::path(windows) / L"Fonts";
+  if (length > 0 && length < MAX_PATH) folders.push_back(std::filesystem::path(windows) / L"Fonts");
+  wchar_t local[MAX_PATH];
+  const DWORD localLength = GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH);
+  if (localLength > 0 && localLength < MAX_PATH)
+    folders.push_back(std::filesystem::path(local) / L"Microsoft" / L"Windows" / L"Fonts");
+  return folders;
+}
+
+bool sameFace(const FontFile& a, const FontFile& b) {
+  return a.index == b.index && a.path == b.path;
 }
 
 bool isFontFile(const std::filesystem::path& path) {
@@ -52,11 +63,14 @@ void readFaces(const std::filesystem::path& path, std::vector<Face>& faces) {
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     const std::optional<std::size_t> size = directorySize(readAt(in, offsets[i], 12));
     if (!size) continue;
-    const std::optional<TableSpan> cmap = findCmap(readAt(in, offsets[i], *size));
+    const std::vector<std::byte> directory = readAt(in, offsets[i], *size);
+    const std::optional<TableSpan> cmap = findCmap(directory);
     if (!cmap || cmap->length > kMaxCmapBytes) continue;
     std::vector<std::byte> subtable = unicodeSubtable(readAt(in, cmap->offset, cmap->length));
+    const GlyphKinds kinds = glyphKinds(directory);
     if (!subtable.empty())
-      faces.push_back({FontFile{path, static_cast<int>(i)}, std::move(subtable)});
+      faces.push_back(
+          {FontFile{path, static_cast<int>(i), kinds.color, kinds.outlines}, std::move(subtable)});
   }
 }
 
@@ -70,17 +84,23 @@ struct SystemFonts::Impl {
 SystemFonts::SystemFonts() : impl_(std::make_unique<Impl>()) {}
 SystemFonts::~SystemFonts() = default;
 
-std::optional<FontFile> SystemFonts::find(char32_t c) {
+std::optional<FontFile> SystemFonts::find(char32_t c, std::span<const FontFile> excluded) {
   Impl& s = *impl_;
   if (!s.scanned) {
     s.scanned = true;
-    std::error_code error;
-    std::filesystem::directory_iterator entry(fontsFolder(), error);
-    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
-      if (isFontFile(entry->path())) readFaces(entry->path(), s.faces);
+    for (const std::filesystem::path& folder : fontsFolders()) {
+      std::error_code error;
+      std::filesystem::directory_iterator entry(folder, error);
+      for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        if (isFontFile(entry->path())) readFaces(entry->path(), s.faces);
+    }
   }
-  for (const Face& face : s.faces)
-    if (subtableHas(face.subtable, c)) return face.file;
+  for (const Face& face : s.faces) {
+    if (!subtableHas(face.subtable, c)) continue;
+    if (std::none_of(excluded.begin(), excluded.end(),
+                     [&](const FontFile& f) { return sameFace(f, face.file); }))
+      return face.file;
+  }
   return std::nullopt;
 }
 

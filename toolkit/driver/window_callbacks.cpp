@@ -42,8 +42,9 @@ void DesktopWindow::installCallbacks() {
   glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
     queue(w, {.kind = InputEvent::Kind::CursorEnter, .code = entered});
   });
-  // The mouse position is read at the start of each frame; a move only asks for frames.
-  glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double, double) { of(w).requestFrames(); });
+  glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
+    queue(w, {.kind = InputEvent::Kind::CursorPos, .dx = x, .dy = y});
+  });
   glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { of(w).requestFrames(); });
   glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) { of(w).requestFrames(); });
   glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) {

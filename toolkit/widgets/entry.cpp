@@ -1,8 +1,12 @@
 #include <imgui.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "toolkit/color.h"
 #include "toolkit/widgets.h"
 #include "toolkit/widgets/entry_state.h"
+#include "toolkit/widgets/paint.h"
 
 namespace toolkit {
 
@@ -15,12 +19,27 @@ struct Entry::State {
 
 namespace {
 
-// Lets ImGui grow the string as the user types; the string is the buffer.
-int resizeBuffer(ImGuiInputTextCallbackData* data) {
+// What InputText's callback works on.
+struct Edit {
+  std::string& text;            // the buffer
+  const char* paste = nullptr;  // the clipboard's text, to insert in this frame
+};
+
+// Lets ImGui grow the string as the user types, the string being the buffer; inserts a paste
+// byte for byte, over the selection, as one edit that undo takes back.
+int editBuffer(ImGuiInputTextCallbackData* data) {
+  auto& edit = *static_cast<Edit*>(data->UserData);
   if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-    auto* text = static_cast<std::string*>(data->UserData);
-    text->resize(static_cast<std::size_t>(data->BufTextLen));
-    data->Buf = text->data();
+    edit.text.resize(static_cast<std::size_t>(data->BufTextLen));
+    data->Buf = edit.text.data();
+  } else if (data->EventFlag == ImGuiInputTextFlags_CallbackAlways && edit.paste != nullptr) {
+    if (data->HasSelection()) {
+      const int start = std::min(data->SelectionStart, data->SelectionEnd);
+      data->DeleteChars(start, std::abs(data->SelectionEnd - data->SelectionStart));
+      data->CursorPos = start;
+    }
+    data->InsertChars(data->CursorPos, edit.paste);
+    edit.paste = nullptr;
   }
   return 0;
 }
@@ -77,17 +96,25 @@ void Entry::draw(const Context& ctx) {
     else
       forgetEditState(id);
   }
+  ImGuiInputTextFlags flags = kFlags;
+  Edit edit{s.text};
   if (isActive(id)) {
     hideEscape();  // Escape keeps the draft, and the focus
     typePrivateUseCharacters(id, kFlags);
+    edit.paste = takePaste(id);
+    if (edit.paste != nullptr) {
+      flags |= ImGuiInputTextFlags_CallbackAlways;
+      // ImGui draws what it edits: ask for the pasted characters' glyphs as for typed ones.
+      reportMissingGlyphs(ctx, edit.paste, ctx.size(SizeName::Text));
+    }
   }
 
   const float frameH = ImGui::GetFrameHeight();
   ImGui::SetCursorScreenPos({rect_.x, rect_.y + (rect_.h - frameH) / 2});
   ImGui::SetNextItemWidth(rect_.w);
   const bool entered = ImGui::InputTextWithHint("##entry", s.placeholder.c_str(), s.text.data(),
-                                                static_cast<std::size_t>(bufferSize(s.text)),
-                                                kFlags, resizeBuffer, &s.text);
+                                                static_cast<std::size_t>(bufferSize(s.text)), flags,
+                                                editBuffer, &edit);
   if (ImGui::IsItemActive() || entered) {
     ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
                                         toImU32(ctx.color(ColorName::Focus)),
@@ -98,7 +125,7 @@ void Entry::draw(const Context& ctx) {
     // A copy: the handler may replace the text.
     if (s.onSubmitted) s.onSubmitted(std::string(s.text));
     s.textReplaced = false;
-    // ImGui 1.86 drops the focus on Enter; take it back so the next line can be typed at once.
+    // ImGui drops the focus on Enter; take it back so the next line can be typed at once.
     activateWithText(id, s.text, bufferSize(s.text));
   }
   ImGui::PopID();

@@ -6,34 +6,36 @@
 #include <cfloat>
 #include <cstring>
 
+// The edit state's layout, which imgui_internal.h only declares; ImGui includes it the same way.
+namespace ImStb {
+#include <imstb_textedit.h>
+}
+
 namespace toolkit {
 namespace {
 
 // What stb_textedit's own initialisation does for a single-line field: no selection, no undo or
 // redo records.
-void resetTextEdit(ImStb::STB_TexteditState& stb, int cursor) {
+void resetTextEdit(ImStbTexteditState& stb, int cursor) {
   stb = {};
   stb.cursor = stb.select_start = stb.select_end = cursor;
   stb.initialized = 1;
   stb.single_line = 1;
   stb.undostate.undo_point = 0;
   stb.undostate.undo_char_point = 0;
-  stb.undostate.redo_point = STB_TEXTEDIT_UNDOSTATECOUNT;
-  stb.undostate.redo_char_point = STB_TEXTEDIT_UNDOCHARCOUNT;
+  stb.undostate.redo_point = IMSTB_TEXTEDIT_UNDOSTATECOUNT;
+  stb.undostate.redo_char_point = IMSTB_TEXTEDIT_UNDOCHARCOUNT;
 }
 
 void loadText(ImGuiInputTextState& state, const std::string& text, int bufferSize) {
   const int length = static_cast<int>(text.size());
-  state.InitialTextA.resize(length + 1);
-  std::memcpy(state.InitialTextA.Data, text.c_str(), text.size() + 1);
-  state.TextW.resize(bufferSize + 1);
-  state.TextA.resize(0);
-  state.TextAIsValid = false;
-  const char* end = nullptr;
-  state.CurLenW =
-      ImTextStrFromUtf8(state.TextW.Data, bufferSize, text.c_str(), text.c_str() + length, &end);
-  state.CurLenA = static_cast<int>(end - text.c_str());
-  state.BufCapacityA = bufferSize;
+  state.TextToRevertTo.resize(length + 1);
+  std::memcpy(state.TextToRevertTo.Data, text.c_str(), text.size() + 1);
+  state.TextA.resize(std::max(bufferSize, length + 1) + 1);
+  std::memcpy(state.TextA.Data, text.c_str(), text.size() + 1);
+  state.TextLen = length;
+  state.TextSrc = state.TextA.Data;
+  state.BufCapacity = bufferSize;
 }
 
 bool isPrivateUse(ImWchar c) {
@@ -53,8 +55,17 @@ void activate(ImGuiID id, ImGuiWindow* window) {
   ImGui::SetFocusID(id, window);
   ImGui::FocusWindow(window);
   g.ActiveIdUsingNavDirMask |= (1 << ImGuiDir_Left) | (1 << ImGuiDir_Right);
-  g.ActiveIdUsingNavInputMask |= (1 << ImGuiNavInput_Cancel);
-  g.ActiveIdUsingKeyInputMask |= (ImU64{1} << ImGuiKey_Home) | (ImU64{1} << ImGuiKey_End);
+  for (ImGuiKey key :
+       {ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_Enter, ImGuiKey_KeypadEnter,
+        ImGuiKey_Delete, ImGuiKey_Backspace, ImGuiKey_Home, ImGuiKey_End})
+    ImGui::SetKeyOwner(key, id);
+}
+
+// ImGui sees a press while the key's down time is 0 and repeats once it passes the repeat delay;
+// a time just above 0 is neither. It grows again from there at the next frame.
+void hideKeyPress(ImGuiKey key) {
+  ImGuiKeyData* data = ImGui::GetKeyData(key);
+  if (data->Down) data->DownDuration = FLT_MIN;
 }
 
 }  // namespace
@@ -73,12 +84,13 @@ void activateWithText(ImGuiID id, const std::string& text, int bufferSize) {
   ImGuiInputTextState& state = g.InputTextState;
   state.ID = id;
   loadText(state, text, bufferSize);
-  resetTextEdit(state.Stb, state.CurLenW);
-  state.ScrollX = 0;
+  resetTextEdit(*state.Stb, state.TextLen);
+  state.Scroll = {0, 0};
   state.CursorAnimReset();
   state.CursorFollow = true;
   state.SelectedAllMouseLock = false;
   state.Edited = false;
+  state.WantReloadUserBuf = false;
   activate(id, g.CurrentWindow);
 }
 
@@ -90,18 +102,25 @@ void keepFocusThroughPress() {
   ImGuiContext& g = *GImGui;
   g.IO.MouseClicked[0] = false;
   // A press lets go of the field that was active: it is the one active at the last frame's end,
-  // and ImGui still holds its edit state.
+  // and ImGui still holds its edit state. Every field is drawn in the one root window.
   const ImGuiID before = g.ActiveIdPreviousFrame;
   if (g.ActiveId == 0 && before != 0 && before == g.InputTextState.ID)
-    activate(before, g.ActiveIdPreviousFrameWindow);
+    activate(before, g.CurrentWindow);
 }
 
 void hideEscape() {
-  ImGuiIO& io = ImGui::GetIO();
-  const int key = io.KeyMap[ImGuiKey_Escape];
-  // ImGui sees a press while the key's down time is 0 and repeats once it passes the repeat
-  // delay; a time just above 0 is neither. It grows again from there at the next frame.
-  if (key >= 0 && io.KeysDown[key]) io.KeysDownDuration[key] = FLT_MIN;
+  hideKeyPress(ImGuiKey_Escape);
+}
+
+const char* takePaste(ImGuiID id) {
+  ImGuiContext& g = *GImGui;
+  if (g.ActiveId != id || g.InputTextState.ID != id) return nullptr;
+  constexpr ImGuiInputFlags kRepeat = ImGuiInputFlags_Repeat;
+  const bool ctrlV = ImGui::IsKeyChordPressed(ImGuiMod_Ctrl | ImGuiKey_V, kRepeat, id);
+  const bool shiftInsert = ImGui::IsKeyChordPressed(ImGuiMod_Shift | ImGuiKey_Insert, kRepeat, id);
+  if (!ctrlV && !shiftInsert) return nullptr;
+  hideKeyPress(ctrlV ? ImGuiKey_V : ImGuiKey_Insert);
+  return ImGui::GetClipboardText();
 }
 
 void typePrivateUseCharacters(ImGuiID id, ImGuiInputTextFlags flags) {
@@ -111,11 +130,11 @@ void typePrivateUseCharacters(ImGuiID id, ImGuiInputTextFlags flags) {
   if (std::none_of(typed.begin(), typed.end(), isPrivateUse)) return;
   if (g.IO.KeyCtrl && !g.IO.KeyAlt) return;  // a shortcut; AltGr is Ctrl+Alt
   ImGuiInputTextState& state = g.InputTextState;
-  // InputText sets the flags for its own edits and clears them after; growing the text needs them.
+  // Growing the text takes the field's flags, which InputText keeps from its last call.
   state.Flags = flags;
+  state.TextSrc = state.TextA.Data;
   for (ImWchar c : typed)
-    if (isTypeable(c)) state.OnKeyPressed(static_cast<int>(c));
-  state.Flags = ImGuiInputTextFlags_None;
+    if (isTypeable(c)) state.OnCharPressed(static_cast<unsigned>(c));
   typed.resize(0);
 }
 

@@ -1,5 +1,5 @@
 // The edit state Dear ImGui keeps for its one active text field, the input it hands that field,
-// and the keyboard focus, reached through ImGui's internal API where 1.86 offers no public way.
+// and the keyboard focus, reached through ImGui's internal API where 1.92 offers no public way.
 // UI thread, inside a frame, while the window the entry is drawn in is the current one.
 #pragma once
 
@@ -25,7 +25,13 @@ void activateWithText(ImGuiID id, const std::string& text, int bufferSize);
 // would otherwise put back the text it had when it was focused and let the focus go.
 void hideEscape();
 
-// ImGui 1.86 drops typed private-use characters (U+E000..U+F8FF). When the frame's typed
+// When `id` is the active field and the paste shortcut (Ctrl+V, Shift+Insert) was pressed this
+// frame: hides the press from ImGui, whose one-line field would drop tabs and control characters
+// and turn line breaks into blanks, and returns the clipboard's text for the caller to insert as
+// it is. Null otherwise. Call before the field's InputText.
+const char* takePaste(ImGuiID id);
+
+// ImGui 1.92 drops typed private-use characters (U+E000..U+F8FF). When the frame's typed
 // characters hold one and `id` is the active field, types them all into it here, in order,
 // through ImGui's own editing (selection, undo), by ImGui's rules otherwise: no control
 // characters, none while Ctrl is held without Alt. Leaves them to ImGui else. `flags` are the

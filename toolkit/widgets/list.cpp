@@ -16,7 +16,7 @@ namespace {
 constexpr double kWheelRows = 3;  // rows scrolled by one notch of the mouse wheel
 
 bool keyPressed(ImGuiKey key) {
-  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key));
+  return ImGui::IsKeyPressed(key);
 }
 }  // namespace
 

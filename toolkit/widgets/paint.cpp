@@ -12,10 +12,10 @@ bool inAtlasRange(char32_t c) {
   return c <= IM_UNICODE_CODEPOINT_MAX;
 }
 
-// Unscaled advance, as ImGui's own text drawing takes it: a character without a glyph advances
-// by the replacement glyph.
-float glyphAdvance(const ImFont& font, char32_t c) {
-  return inAtlasRange(c) ? font.GetCharAdvance(static_cast<ImWchar>(c)) : font.FallbackAdvanceX;
+// Advance at the baked size, as ImGui's own text drawing takes it: a character without a glyph
+// advances by the replacement glyph.
+float glyphAdvance(ImFontBaked& baked, char32_t c) {
+  return inAtlasRange(c) ? baked.GetCharAdvance(static_cast<ImWchar>(c)) : baked.FallbackAdvanceX;
 }
 
 std::string_view looked(std::string_view text) {
@@ -29,24 +29,46 @@ ImFont* uiFont() {
   return atlas == nullptr || atlas->Fonts.empty() ? nullptr : atlas->Fonts[0];
 }
 
+ImFontBaked* bakedFont(float pixelSize) {
+  ImFont* font = uiFont();
+  if (font == nullptr || !font->IsLoaded() || !(pixelSize > 0)) return nullptr;
+  return font->GetFontBaked(pixelSize);
+}
+
 Vec2 measureText(std::string_view text, float pixelSize) {
-  const ImFont* font = uiFont();
-  if (font == nullptr || !font->IsLoaded()) return {0, pixelSize};
-  const float scale = pixelSize / font->FontSize;
+  ImFontBaked* baked = bakedFont(pixelSize);
+  if (baked == nullptr) return {0, pixelSize};
+  const float scale = pixelSize / baked->Size;
   const float width =
-      lineWidth(looked(text), [&](char32_t c) { return glyphAdvance(*font, c) * scale; });
+      lineWidth(looked(text), [&](char32_t c) { return glyphAdvance(*baked, c) * scale; });
   return {width, pixelSize};
+}
+
+void reportMissingGlyphs(const Context& ctx, std::string_view text, float pixelSize) {
+  ImFontBaked* baked = bakedFont(pixelSize);
+  if (baked == nullptr || ctx.glyphRequests == nullptr) return;
+  ImFont& font = *baked->ContainerFont;
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char ch = nextCharacter(text.substr(at));
+    at += ch.length;
+    const char32_t c = ch.codepoint;
+    // Asks the font's sources, without rasterizing what is not drawn yet.
+    if (inAtlasRange(c) && c >= 0x20 && !baked->IsGlyphLoaded(static_cast<ImWchar>(c)) &&
+        !font.IsGlyphInFont(static_cast<ImWchar>(c)))
+      ctx.glyphRequests->missing(c);
+  }
 }
 
 void drawText(const Context& ctx, ImDrawList& drawList, Vec2 pos, float pixelSize, ImU32 color,
               std::string_view text) {
-  ImFont* font = uiFont();
-  if (font == nullptr || !font->IsLoaded() || text.empty()) return;
-  const float scale = pixelSize / font->FontSize;
+  ImFontBaked* baked = bakedFont(pixelSize);
+  if (baked == nullptr || text.empty()) return;
+  const float scale = pixelSize / baked->Size;
   const auto advance = [&](char32_t c) {
-    const bool drawable = inAtlasRange(c) && font->FindGlyphNoFallback(static_cast<ImWchar>(c));
+    // Loads the glyph, as drawing it would.
+    const bool drawable = inAtlasRange(c) && baked->FindGlyphNoFallback(static_cast<ImWchar>(c));
     if (!drawable && inAtlasRange(c) && ctx.glyphRequests != nullptr) ctx.glyphRequests->missing(c);
-    return glyphAdvance(*font, c) * scale;
+    return glyphAdvance(*baked, c) * scale;
   };
   const VisiblePrefix prefix =
       visiblePrefix(looked(text), drawList.GetClipRectMax().x - pos.x, advance);
@@ -56,7 +78,7 @@ void drawText(const Context& ctx, ImDrawList& drawList, Vec2 pos, float pixelSiz
     appendShown(shown, converted, advance);
     shown = converted;
   }
-  drawList.AddText(font, pixelSize, toImVec2(pos), color, shown.data(),
+  drawList.AddText(baked->ContainerFont, pixelSize, toImVec2(pos), color, shown.data(),
                    shown.data() + shown.size());
 }
 

@@ -19,6 +19,10 @@ ImFont* uiFont();
 // kLineBytesLimit bytes only.
 Vec2 measureText(std::string_view text, float pixelSize);
 
+// Reports the characters of `text` that no source of the font has to ctx.glyphRequests, for text
+// that ImGui draws itself (an entry's). Rasterizes nothing.
+void reportMissingGlyphs(const Context& ctx, std::string_view text, float pixelSize);
+
 // Draws text with its top-left corner at pos, clipped to the draw list's current clip rect.
 // ImGui gets only the characters that start left of that rect's right edge, so the cost follows
 // what can be seen, not the text's length. Characters without a glyph go to ctx.glyphRequests.
