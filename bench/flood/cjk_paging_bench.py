@@ -86,16 +86,21 @@ def log_in(xvfb, client, server):
 
 
 def size_for_page(xvfb, client, page_rows):
-    """Resizes the window so that the list shows page_rows rows; returns the rows it shows."""
-    rows = harness.poll("rows drawn", lambda: harness.list_rows(client.screenshot())[1:] or None)
-    pitch = rows[1].top - rows[0].top
-    shown = len(harness.list_rows(client.screenshot()))
-    geometry = dict(line.split("=", 1) for line in xvfb.run(
-        "xdotool", "getwindowgeometry", "--shell", str(client.window)).decode().split())
-    xdotool(xvfb, "windowsize", str(client.window), geometry["WIDTH"],
-            str(int(geometry["HEIGHT"]) + (page_rows - shown) * pitch))
-    client.wait_quiet()
-    return harness.list_rows(client.screenshot())
+    """Resizes the window so that the list shows page_rows rows (as near as its minimum size
+    allows); returns the rows it shows."""
+    client.wait_quiet(quiet=QUIET)  # the whole history is in
+    rows = harness.list_rows(client.screenshot())
+    for _ in range(3):
+        if len(rows) == page_rows or len(rows) < 2:
+            break
+        geometry = dict(line.split("=", 1) for line in xvfb.run(
+            "xdotool", "getwindowgeometry", "--shell", str(client.window)).decode().split())
+        pitch = rows[1].top - rows[0].top
+        xdotool(xvfb, "windowsize", str(client.window), geometry["WIDTH"],
+                str(int(geometry["HEIGHT"]) + (page_rows - len(rows)) * pitch))
+        client.wait_quiet(quiet=QUIET)
+        rows = harness.list_rows(client.screenshot())
+    return rows
 
 
 def page_through(xvfb, client, pages):

@@ -4,7 +4,9 @@ Run one with `python3 -m unittest test_client.<Class>.<test>` from this folder, 
 TARNWICKE_BIN and TARNWICKE_WM_CLOSE naming the built programs (CTest sets both).
 """
 
+import os
 import signal
+import tempfile
 import time
 import unittest
 
@@ -51,6 +53,12 @@ class Scenario(unittest.TestCase):
             client.type(name)
         client.key("Return")
         self.assertEqual(server.wait_received(len(c_login(name))), c_login(name))
+
+    def rows_after_log_in(self, server, client, messages):
+        """Logs in, sends the messages from the server and waits for their white rows."""
+        self.log_in(server, client, "ana")
+        server.send(b"".join(s_message(sender, content) for sender, content in messages))
+        return client.wait_rows([WHITE] * len(messages))
 
     def send(self, server, client, text, expected_total):
         """Submits `text` in the message entry; waits until the server holds expected_total."""
@@ -398,12 +406,6 @@ def wait_stalled(sent, quiet=1.0):
 
 
 class RowDrawing(Scenario):
-    def rows_after_log_in(self, server, client, messages):
-        """Logs in, sends the messages from the server and waits for their white rows."""
-        self.log_in(server, client, "ana")
-        server.send(b"".join(s_message(sender, content) for sender, content in messages))
-        return client.wait_rows([WHITE] * len(messages))
-
     def test_a_380_mb_message_is_drawn_and_the_window_stays_responsive(self):
         server, client = self.start()
         self.log_in(server, client, "ana")
@@ -465,6 +467,59 @@ class RowDrawing(Scenario):
         client.key("Tab")
         self.send(server, client, "hi", c_login("ana") + c_message("hi", 0))
         client.wait_rows([WHITE] * 6 + [GREY])
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0)
+
+
+EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"  # fonts-noto-color-emoji
+
+
+def coloured_pixels(image, row):
+    """Pixels of a row whose channels differ clearly: none in grey or white text."""
+    band = image.crop(0, row.top, image.width, row.bottom)
+    return sum(max(p) - min(p) > 60 for y in range(band.height) for p in band.line(y))
+
+
+class ColourFonts(Scenario):
+    def private_fonts(self, font_bytes, system_fonts):
+        """A fontconfig setup of this test's own: a folder holding font_bytes as the one font,
+        with or without the system's fonts."""
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        fonts = os.path.join(folder.name, "fonts")
+        os.mkdir(fonts)
+        with open(os.path.join(fonts, "emoji.ttf"), "wb") as f:
+            f.write(font_bytes)
+        config = os.path.join(folder.name, "fonts.conf")
+        system = "<include>/etc/fonts/fonts.conf</include>" if system_fonts else ""
+        with open(config, "w") as f:
+            f.write(f"<?xml version=\"1.0\"?>\n<fontconfig>{system}<dir>{fonts}</dir>"
+                    f"<cachedir>{folder.name}/cache</cachedir></fontconfig>\n")
+        return {"FONTCONFIG_FILE": config}
+
+    def test_an_emoji_is_drawn_in_colour_from_a_colour_font(self):
+        with open(EMOJI_FONT, "rb") as f:
+            env = self.private_fonts(f.read(), system_fonts=True)
+        server, client = self.start(**env)
+        rows = self.rows_after_log_in(server, client, [("bo", "crab \U0001F980")])
+        poll("the crab in colour",
+             lambda: coloured_pixels(client.screenshot(), rows[0]) >= 20)
+        client.key("Tab")
+        self.send(server, client, "hi", c_login("ana") + c_message("hi", 0))
+        client.wait_rows([WHITE, GREY])
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0)
+
+    def test_a_truncated_colour_font_is_skipped(self):
+        with open(EMOJI_FONT, "rb") as f:
+            whole = f.read()
+        env = self.private_fonts(whole[:len(whole) // 2], system_fonts=False)
+        server, client = self.start(**env)
+        rows = self.rows_after_log_in(server, client, [("bo", "crab \U0001F980"), ("bo", "x")])
+        self.assertEqual(coloured_pixels(client.screenshot(), rows[0]), 0)
+        client.key("Tab")
+        self.send(server, client, "hi", c_login("ana") + c_message("hi", 0))
+        client.wait_rows([WHITE, WHITE, GREY])
         client.close_window()
         self.assertEqual(client.wait_exit(), 0)
 
