@@ -5,7 +5,9 @@ TARNWICKE_BIN and TARNWICKE_WM_CLOSE naming the built programs (CTest sets both)
 """
 
 import os
+import shutil
 import signal
+import subprocess
 import tempfile
 import time
 import unittest
@@ -20,6 +22,7 @@ s_message, s_history, s_confirmation = (chat_server.s_message, chat_server.s_his
 
 GREY, WHITE = 150, 255
 FIRST = b"packet :\n"
+WQY = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"  # fonts-wqy-microhei
 
 
 class Scenario(unittest.TestCase):
@@ -222,6 +225,31 @@ class TextInput(Scenario):
         self.send(server, client, "", login + message)
         self.assertEqual(message, c_message("x\uE000\U0001F600y\uE001", 0))
 
+    def test_pasted_tabs_and_line_breaks_reach_the_wire_exactly(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        client.key("Tab")
+        pasted = "a\tb\nc\r\nd\t\te\x01"
+        self.xvfb.set_clipboard(pasted)
+        client.key("ctrl+v")
+        self.send(server, client, "", c_login("ana") + c_message(pasted, 0))
+
+    def test_pasted_characters_the_built_in_font_lacks_are_drawn_in_the_entry(self):
+        server, client = self.start()
+        client.key("Tab")
+        # No font has U+FDD0: it shows what the replacement glyph looks like there.
+        self.xvfb.set_clipboard("\ufdd0" * 4)
+        client.key("ctrl+v")
+        replacement = poll("the entry settled", lambda: settled(client))
+        client.key("ctrl+a")
+        self.xvfb.set_clipboard("\u6f22\u5b57\u6f22\u5b57")
+        client.key("ctrl+v")
+        poll("the pasted CJK drawn unlike replacement glyphs",
+             lambda: client.screenshot().data != replacement.data)
+        client.key("Return")
+        login = c_login("\u6f22\u5b57\u6f22\u5b57")
+        self.assertEqual(server.wait_received(len(login)), login)
+
     def test_escape_keeps_the_draft_in_both_entries(self):
         server, client = self.start()
         client.key("Tab")
@@ -234,6 +262,13 @@ class TextInput(Scenario):
         client.type("draft")
         client.key("Escape")
         self.send(server, client, "", c_login("ana") + c_message("draft", 0))
+
+
+def settled(client):
+    """The window's screenshot once two in a row are alike, else None."""
+    first = client.screenshot()
+    time.sleep(0.3)
+    return first if client.screenshot().data == first.data else None
 
 
 class ReaderTask(Scenario):
@@ -481,25 +516,29 @@ def coloured_pixels(image, row):
 
 
 class ColourFonts(Scenario):
-    def private_fonts(self, font_bytes, system_fonts):
-        """A fontconfig setup of this test's own: a folder holding font_bytes as the one font,
-        with or without the system's fonts."""
+    def private_fonts(self, system_fonts):
+        """A fontconfig set-up of this test's own that adds a copy of the colour emoji font, with
+        or without the system's fonts; gives its environment and the copy's path. The copy is
+        indexed before the client starts, so it may then be cut short behind fontconfig's back."""
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         fonts = os.path.join(folder.name, "fonts")
         os.mkdir(fonts)
-        with open(os.path.join(fonts, "emoji.ttf"), "wb") as f:
-            f.write(font_bytes)
+        copy = os.path.join(fonts, "emoji.ttf")
+        shutil.copy(EMOJI_FONT, copy)
         config = os.path.join(folder.name, "fonts.conf")
         system = "<include>/etc/fonts/fonts.conf</include>" if system_fonts else ""
         with open(config, "w") as f:
             f.write(f"<?xml version=\"1.0\"?>\n<fontconfig>{system}<dir>{fonts}</dir>"
                     f"<cachedir>{folder.name}/cache</cachedir></fontconfig>\n")
-        return {"FONTCONFIG_FILE": config}
+        env = {"FONTCONFIG_FILE": config}
+        listed = subprocess.run(["fc-list", ":charset=1f980", "file"], capture_output=True,
+                                env=dict(os.environ, **env), check=True).stdout
+        self.assertIn(b"emoji.ttf", listed)
+        return env, copy
 
     def test_an_emoji_is_drawn_in_colour_from_a_colour_font(self):
-        with open(EMOJI_FONT, "rb") as f:
-            env = self.private_fonts(f.read(), system_fonts=True)
+        env, _ = self.private_fonts(system_fonts=True)
         server, client = self.start(**env)
         rows = self.rows_after_log_in(server, client, [("bo", "crab \U0001F980")])
         poll("the crab in colour",
@@ -511,9 +550,8 @@ class ColourFonts(Scenario):
         self.assertEqual(client.wait_exit(), 0)
 
     def test_a_truncated_colour_font_is_skipped(self):
-        with open(EMOJI_FONT, "rb") as f:
-            whole = f.read()
-        env = self.private_fonts(whole[:len(whole) // 2], system_fonts=False)
+        env, copy = self.private_fonts(system_fonts=False)
+        os.truncate(copy, os.path.getsize(copy) // 2)
         server, client = self.start(**env)
         rows = self.rows_after_log_in(server, client, [("bo", "crab \U0001F980"), ("bo", "x")])
         self.assertEqual(coloured_pixels(client.screenshot(), rows[0]), 0)
@@ -522,6 +560,44 @@ class ColourFonts(Scenario):
         client.wait_rows([WHITE, WHITE, GREY])
         client.close_window()
         self.assertEqual(client.wait_exit(), 0)
+
+
+class BrokenFonts(Scenario):
+    """A private fontconfig set-up whose only font with the CJK characters is a file cut short
+    after fontconfig indexed it whole (its cache still lists the characters)."""
+
+    def setUp(self):
+        super().setUp()
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        fonts = os.path.join(self.dir.name, "fonts")
+        os.mkdir(fonts)
+        shutil.copy(WQY, os.path.join(fonts, "cut.ttc"))
+        config = os.path.join(self.dir.name, "fonts.conf")
+        with open(config, "w") as out:
+            out.write(f"""<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig><dir>{fonts}</dir><cachedir>{self.dir.name}/cache</cachedir></fontconfig>
+""")
+        self.env = {"FONTCONFIG_FILE": config}
+        listed = subprocess.run(["fc-list", ":charset=6f22", "file"], capture_output=True,
+                                env=dict(os.environ, **self.env), check=True).stdout
+        self.assertIn(b"cut.ttc", listed)
+        os.truncate(os.path.join(fonts, "cut.ttc"), 2 << 20)
+
+    def test_a_truncated_font_is_skipped_without_a_crash(self):
+        server, client = self.start(**self.env)
+        self.log_in(server, client, "ana")
+        server.send(s_message("bo", "\u6f22\u5b57") + s_message("cy", "after"))
+        client.wait_rows([WHITE, WHITE])
+        client.key("Tab")
+        self.xvfb.set_clipboard("\u6f22")
+        client.key("ctrl+v")
+        self.send(server, client, "!", c_login("ana") + c_message("\u6f22!", 0))
+        client.wait_rows([WHITE, WHITE, GREY])
+        client.close_window()
+        trace = FIRST + (b"packet received: 1\n" + FIRST) * 2
+        self.assert_closed_with(client, 0, trace)
 
 
 if __name__ == "__main__":

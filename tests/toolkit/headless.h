@@ -31,8 +31,8 @@ class Headless {
   // One frame: NewFrame, applyTheme, drawFrame(root), Render. Input set before it applies to it.
   void frame(Widget& root);
   void frames(Widget& root, int count);
-  // Takes the texture requests of the last rendered frame, as a renderer would.
-  static void takeTextureRequests();
+  // Texture pixels that frames asked the renderer to create or update, in all.
+  long long texelsUploaded() const { return texelsUploaded_; }
 
   void moveMouse(Widget& root, float x, float y);
   // Press and release the left button at (x, y), one frame each.
@@ -54,6 +54,10 @@ class Headless {
   ImGuiContext* context_;
   std::unique_ptr<GlyphRequests> glyphRequests_ = std::make_unique<GlyphRequests>();
   std::unique_ptr<GlyphCache> glyphCache_;
+  long long texelsUploaded_ = 0;
+
+  // Takes the texture requests of the last rendered frame, as a renderer would.
+  void takeTextureRequests();
 };
 
 }  // namespace toolkit::testing
