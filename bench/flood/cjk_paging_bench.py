@@ -100,6 +100,7 @@ def size_for_page(xvfb, client, page_rows):
                 str(int(geometry["HEIGHT"]) + (page_rows - len(rows)) * pitch))
         client.wait_quiet(quiet=QUIET)
         rows = harness.list_rows(client.screenshot())
+    print(f"  window sized: {len(rows)} rows shown", file=sys.stderr)
     return rows
 
 
