@@ -232,6 +232,8 @@ class TextInput(Scenario):
         pasted = "a\tb\nc\r\nd\t\te\x01"
         self.xvfb.set_clipboard(pasted)
         client.key("ctrl+v")
+        if FRAMED:  # under Wine, whose clipboard gives Windows programs CR LF line ends
+            pasted = pasted.replace("b\nc", "b\r\nc")
         self.send(server, client, "", c_login("ana") + c_message(pasted, 0))
 
     def test_pasted_characters_the_built_in_font_lacks_are_drawn_in_the_entry(self):
