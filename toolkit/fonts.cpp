@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "toolkit/driver/color_font_loader.h"
+
 namespace toolkit {
 namespace {
 
@@ -54,8 +56,6 @@ void GlyphCache::load(const Theme& theme, int maxTextureSide) {
 GlyphCache::Merge GlyphCache::addFallback(const FallbackFace& face) {
   ImFont* font = mainFont(atlas_);
   if (font == nullptr || !fitsInt(face.file.size())) return Merge::Failed;
-  // FreeType's stock loader draws nothing from a colour bitmap font: it cannot size one.
-  if (face.color && !face.outlines) return Merge::Refused;
   if (fallbackFaces_ >= kMaxFallbackFaces || face.file.size() > kMaxFallbackBytes - fallbackBytes_)
     return Merge::Refused;
 
@@ -67,6 +67,9 @@ GlyphCache::Merge GlyphCache::addFallback(const FallbackFace& face) {
   borrow(config, face.file);
   config.MergeMode = true;
   config.FontNo = static_cast<ImU32>(face.index);
+  // FreeType's stock loader draws a colour bitmap font empty (it cannot size a strike) and a
+  // layered one in monochrome.
+  if (face.color) config.FontLoader = driver::colorFontLoader();
   if (atlas_.AddFont(&config) == nullptr) return Merge::Failed;
   ++fallbackFaces_;
   fallbackBytes_ += face.file.size();

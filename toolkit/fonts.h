@@ -50,8 +50,8 @@ class GlyphCache {
   void load(const Theme& theme, int maxTextureSide = kMaxTextureSide);
 
   // Merges a face into the font as one more source, for characters that the font lacks; drawing
-  // looks them up again. Refused past the bounds above and, until colour glyphs have a loader,
-  // for colour faces without outlines; Failed when FreeType cannot open the face.
+  // looks them up again. A colour face is drawn in colour (driver::colorFontLoader). Refused past
+  // the bounds above; Failed when FreeType cannot open the face.
   Merge addFallback(const FallbackFace& face);
 
   // The texture could not be made at its size: halves the bound, and starts the cache again.

@@ -80,11 +80,7 @@ void appendUtf8(char32_t c, std::string& out) {
 }
 
 void appendShown(std::string_view text, std::string& out) {
-  for (std::size_t at = 0; at < text.size();) {
-    const Utf8Char ch = nextCharacter(text.substr(at));
-    appendUtf8(shownCharacter(ch.codepoint), out);
-    at += ch.length;
-  }
+  appendShown(text, out, [](char32_t) { return 1.0f; });
 }
 
 std::string lineText(std::initializer_list<std::string_view> parts) {

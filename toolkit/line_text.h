@@ -44,23 +44,52 @@ inline Utf8Char nextCharacter(std::string_view text) {
   return lead < 0x80 ? Utf8Char{lead, 1, true} : decodeUtf8(text);
 }
 
+// The most marks drawn in a row: characters that do not advance the pen (advance <= 0), such as
+// combining marks, stack on the character before them, so without a limit zero-width text would
+// escape the width bound. 30 is Unicode's stream-safe limit on combining marks after one base.
+inline constexpr int kMaxMarksInARow = 30;
+
+// Which characters are drawn, fed each character's advance in order: every one that advances the
+// pen, and up to kMaxMarksInARow marks after it (or at the start).
+class MarkLimit {
+ public:
+  bool drawn(float advance) {
+    if (advance > 0) {
+      marks_ = 0;
+      return true;
+    }
+    if (marks_ == kMaxMarksInARow) return false;
+    ++marks_;
+    return true;
+  }
+
+ private:
+  int marks_ = 0;
+};
+
 struct VisiblePrefix {
   std::size_t bytes = 0;  // of the whole characters that can be seen
-  bool shownAsIs = true;  // they are valid UTF-8 and each is its own shownCharacter
+  bool shownAsIs = true;  // they are valid UTF-8, each is its own shownCharacter, none is dropped
 };
 
 // The visible prefix of `text`: the whole characters that start left of maxWidth when each
-// advances the pen by advance(shownCharacter(c)) (a float, in the caller's units). Empty when
-// maxWidth <= 0.
+// advances the pen by advance(shownCharacter(c)) (a float, in the caller's units), with the marks
+// that the last of them carries. Marks past the MarkLimit within the width are taken into the
+// prefix but clear shownAsIs: appendShown leaves them out. Empty when maxWidth <= 0.
 template <typename Advance>
 VisiblePrefix visiblePrefix(std::string_view text, float maxWidth, Advance&& advance) {
   VisiblePrefix prefix;
+  if (maxWidth <= 0) return prefix;
+  MarkLimit marks;
   float x = 0;
-  while (prefix.bytes < text.size() && x < maxWidth) {
+  while (prefix.bytes < text.size()) {
     const Utf8Char ch = nextCharacter(text.substr(prefix.bytes));
     const char32_t shown = shownCharacter(ch.codepoint);
-    prefix.shownAsIs = prefix.shownAsIs && ch.valid && shown == ch.codepoint;
-    x += advance(shown);
+    const float a = advance(shown);
+    const bool drawn = marks.drawn(a);
+    if (x >= maxWidth && (a > 0 || !drawn)) break;
+    prefix.shownAsIs = prefix.shownAsIs && drawn && ch.valid && shown == ch.codepoint;
+    if (drawn) x += a;
     prefix.bytes += ch.length;
   }
   return prefix;
@@ -79,7 +108,20 @@ float lineWidth(std::string_view text, Advance&& advance) {
 }
 
 // Appends `text` as it is drawn: decoded by decodeUtf8, each character replaced by its
-// shownCharacter. The result is valid UTF-8 without control characters.
+// shownCharacter, the marks past the MarkLimit left out (advance as for visiblePrefix). The result
+// is valid UTF-8 without control characters.
+template <typename Advance>
+void appendShown(std::string_view text, std::string& out, Advance&& advance) {
+  MarkLimit marks;
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char ch = nextCharacter(text.substr(at));
+    const char32_t shown = shownCharacter(ch.codepoint);
+    if (marks.drawn(advance(shown))) appendUtf8(shown, out);
+    at += ch.length;
+  }
+}
+
+// appendShown where every character advances the pen, so none is left out.
 void appendShown(std::string_view text, std::string& out);
 
 // The parts joined, cut to the whole characters within the first kLineBytesLimit bytes; the

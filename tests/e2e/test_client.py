@@ -57,6 +57,12 @@ class Scenario(unittest.TestCase):
         client.key("Return")
         self.assertEqual(server.wait_received(len(c_login(name))), c_login(name))
 
+    def rows_after_log_in(self, server, client, messages):
+        """Logs in, sends the messages from the server and waits for their white rows."""
+        self.log_in(server, client, "ana")
+        server.send(b"".join(s_message(sender, content) for sender, content in messages))
+        return client.wait_rows([WHITE] * len(messages))
+
     def send(self, server, client, text, expected_total):
         """Submits `text` in the message entry; waits until the server holds expected_total."""
         if text:
@@ -500,12 +506,6 @@ def wait_stalled(sent, quiet=1.0):
 
 
 class RowDrawing(Scenario):
-    def rows_after_log_in(self, server, client, messages):
-        """Logs in, sends the messages from the server and waits for their white rows."""
-        self.log_in(server, client, "ana")
-        server.send(b"".join(s_message(sender, content) for sender, content in messages))
-        return client.wait_rows([WHITE] * len(messages))
-
     def test_a_380_mb_message_is_drawn_and_the_window_stays_responsive(self):
         server, client = self.start()
         self.log_in(server, client, "ana")
@@ -555,6 +555,74 @@ class RowDrawing(Scenario):
                     image.crop(0, r.top, image.width, r.bottom).data) for r in rows]
             return ink[0] != ink[1]
         poll("the CJK row drawn unlike the replacement glyphs", bands_differ)
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0)
+
+    def test_combining_marks_cannot_hide_other_rows(self):
+        server, client = self.start()
+        piled = "a" + "\u0301" * 9000
+        self.rows_after_log_in(server, client, [
+            ("bo", "first"), ("bo", piled), ("bo", "middle"), ("bo", piled), ("bo", piled),
+            ("bo", "last")])
+        client.key("Tab")
+        self.send(server, client, "hi", c_login("ana") + c_message("hi", 0))
+        client.wait_rows([WHITE] * 6 + [GREY])
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0)
+
+
+EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"  # fonts-noto-color-emoji
+
+
+def coloured_pixels(image, row):
+    """Pixels of a row whose channels differ clearly: none in grey or white text."""
+    band = image.crop(0, row.top, image.width, row.bottom)
+    return sum(max(p) - min(p) > 60 for y in range(band.height) for p in band.line(y))
+
+
+class ColourFonts(Scenario):
+    def private_fonts(self, system_fonts):
+        """A fontconfig set-up of this test's own that adds a copy of the colour emoji font, with
+        or without the system's fonts; gives its environment and the copy's path. The copy is
+        indexed before the client starts, so it may then be cut short behind fontconfig's back."""
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        fonts = os.path.join(folder.name, "fonts")
+        os.mkdir(fonts)
+        copy = os.path.join(fonts, "emoji.ttf")
+        shutil.copy(EMOJI_FONT, copy)
+        config = os.path.join(folder.name, "fonts.conf")
+        system = "<include>/etc/fonts/fonts.conf</include>" if system_fonts else ""
+        with open(config, "w") as f:
+            f.write(f"<?xml version=\"1.0\"?>\n<fontconfig>{system}<dir>{fonts}</dir>"
+                    f"<cachedir>{folder.name}/cache</cachedir></fontconfig>\n")
+        env = {"FONTCONFIG_FILE": config}
+        listed = subprocess.run(["fc-list", ":charset=1f980", "file"], capture_output=True,
+                                env=dict(os.environ, **env), check=True).stdout
+        self.assertIn(b"emoji.ttf", listed)
+        return env, copy
+
+    def test_an_emoji_is_drawn_in_colour_from_a_colour_font(self):
+        env, _ = self.private_fonts(system_fonts=True)
+        server, client = self.start(**env)
+        rows = self.rows_after_log_in(server, client, [("bo", "crab \U0001F980")])
+        poll("the crab in colour",
+             lambda: coloured_pixels(client.screenshot(), rows[0]) >= 20)
+        client.key("Tab")
+        self.send(server, client, "hi", c_login("ana") + c_message("hi", 0))
+        client.wait_rows([WHITE, GREY])
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0)
+
+    def test_a_truncated_colour_font_is_skipped(self):
+        env, copy = self.private_fonts(system_fonts=False)
+        os.truncate(copy, os.path.getsize(copy) // 2)
+        server, client = self.start(**env)
+        rows = self.rows_after_log_in(server, client, [("bo", "crab \U0001F980"), ("bo", "x")])
+        self.assertEqual(coloured_pixels(client.screenshot(), rows[0]), 0)
+        client.key("Tab")
+        self.send(server, client, "hi", c_login("ana") + c_message("hi", 0))
+        client.wait_rows([WHITE, WHITE, GREY])
         client.close_window()
         self.assertEqual(client.wait_exit(), 0)
 

@@ -59,8 +59,8 @@ struct UnusableCase {
 };
 
 const UnusableCase kUnusable[] = {
-    {"ColourWithoutOutlines", [](const Bytes& whole) { return whole; }, true, false,
-     GlyphCache::Merge::Refused},
+    {"ColourGarbage", [](const Bytes&) { return Bytes(4096, std::byte{0x5A}); }, true, false,
+     GlyphCache::Merge::Failed},
     {"Empty", [](const Bytes&) { return Bytes{}; }, false, true, GlyphCache::Merge::Failed},
     {"Garbage", [](const Bytes&) { return Bytes(4096, std::byte{0x5A}); }, false, true,
      GlyphCache::Merge::Failed},

@@ -69,10 +69,17 @@ TEST(AppendShown, GivesValidUtf8WithoutControlCharacters) {
   EXPECT_EQ(out, "kept a\u240Ab\u2409\u2401\u2421\u2400\u6F22\uFFFD\uFFFDz");
 }
 
-// Each character one unit wide, except a line feed's picture, three wide: the advance is asked
-// for the shown character.
+// Each character one unit wide, except a line feed's picture, three wide (the advance is asked
+// for the shown character), and a combining acute accent, which does not advance.
 float testAdvance(char32_t c) {
-  return c == 0x240A ? 3.0f : 1.0f;
+  return c == 0x240A ? 3.0f : c == 0x0301 ? 0.0f : 1.0f;
+}
+
+// n combining acute accents (U+0301).
+std::string marks(std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += "\xCC\x81";
+  return out;
 }
 
 struct PrefixCase {
@@ -94,19 +101,50 @@ TEST_P(VisiblePrefixOf, TakesTheWholeCharactersThatStartInside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, VisiblePrefixOf,
-    ::testing::Values(PrefixCase{"Empty", "", 10, 0}, PrefixCase{"FitsNothing", "abc", 0, 0},
-                      PrefixCase{"NegativeWidth", "abc", -5, 0},
-                      PrefixCase{"PartlyVisibleCharacterIsTaken", "abc", 0.5f, 1},
-                      PrefixCase{"EdgeBetweenCharacters", "abc", 2, 2},
-                      PrefixCase{"AllFits", "abc", 100, 3},
-                      PrefixCase{"TwoByteCharacter", "\xC3\xA9\xC3\xA9", 1.5f, 4},
-                      PrefixCase{"FourByteCharacter", "a\xF0\x9F\x98\x80z", 1.5f, 5},
-                      PrefixCase{"ShownWidthOfALineFeed", "a\nbc", 4, 2, false},
-                      PrefixCase{"ControlCharacterPastTheEdge", "ab\n", 2, 2},
-                      PrefixCase{"InvalidSubpartIsOneCharacter", "\xE2\x82xy", 1.5f, 3, false},
-                      PrefixCase{"TruncatedAtTheEnd", "ab\xF0\x9F\x98", 2.5f, 5, false},
-                      PrefixCase{"ValidReplacementCharacter", "\xEF\xBF\xBD", 1, 3}),
+    ::testing::Values(
+        PrefixCase{"Empty", "", 10, 0}, PrefixCase{"FitsNothing", "abc", 0, 0},
+        PrefixCase{"NegativeWidth", "abc", -5, 0},
+        PrefixCase{"PartlyVisibleCharacterIsTaken", "abc", 0.5f, 1},
+        PrefixCase{"EdgeBetweenCharacters", "abc", 2, 2}, PrefixCase{"AllFits", "abc", 100, 3},
+        PrefixCase{"TwoByteCharacter", "\xC3\xA9\xC3\xA9", 1.5f, 4},
+        PrefixCase{"FourByteCharacter", "a\xF0\x9F\x98\x80z", 1.5f, 5},
+        PrefixCase{"ShownWidthOfALineFeed", "a\nbc", 4, 2, false},
+        PrefixCase{"ControlCharacterPastTheEdge", "ab\n", 2, 2},
+        PrefixCase{"InvalidSubpartIsOneCharacter", "\xE2\x82xy", 1.5f, 3, false},
+        PrefixCase{"TruncatedAtTheEnd", "ab\xF0\x9F\x98", 2.5f, 5, false},
+        PrefixCase{"ValidReplacementCharacter", "\xEF\xBF\xBD", 1, 3},
+        PrefixCase{"MarksUpToTheLimitAreShownAsIs", "a" + marks(30) + "b", 10, 62},
+        PrefixCase{"MarksPastTheLimitAreLeftOut", "a" + marks(31) + "b", 10, 64, false},
+        PrefixCase{"EachBaseStartsTheCountAgain", "a" + marks(30) + "b" + marks(30), 10, 122},
+        PrefixCase{"MarksWithoutABase", marks(31), 10, 62, false},
+        PrefixCase{"TheLastCharacterKeepsItsMarks", "ab" + marks(2) + "c", 2, 6},
+        PrefixCase{"MarksPastTheEdgeStopAtTheLimit", "a" + marks(9000) + "b", 1, 61},
+        PrefixCase{"ManyMarksDoNotHideWhatFollows", "a" + marks(9000) + "bc", 2.5f, 1 + 18000 + 2,
+                   false}),
     caseName<PrefixCase>);
+
+struct ShownCase {
+  const char* name;
+  std::string text, shown;
+};
+
+class AppendShownWithMarks : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(AppendShownWithMarks, LeavesOutTheMarksPastTheLimit) {
+  const ShownCase& c = GetParam();
+  std::string out;
+  appendShown(c.text, out, testAdvance);
+  EXPECT_EQ(out, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, AppendShownWithMarks,
+    ::testing::Values(ShownCase{"UpToTheLimit", "a" + marks(30) + "b", "a" + marks(30) + "b"},
+                      ShownCase{"PastTheLimit", "a" + marks(9000) + "b" + marks(31) + "\n",
+                                "a" + marks(30) + "b" + marks(30) + "\u240A"},
+                      ShownCase{"WithoutABase", marks(40), marks(30)},
+                      ShownCase{"InvalidBytesAreBases", "\xFF" + marks(31), "\uFFFD" + marks(30)}),
+    caseName<ShownCase>);
 
 TEST(LineWidth, SumsTheShownAdvances) {
   EXPECT_EQ(lineWidth("", testAdvance), 0);

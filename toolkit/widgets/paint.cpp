@@ -76,7 +76,7 @@ void drawText(const Context& ctx, ImDrawList& drawList, Vec2 pos, float pixelSiz
   std::string_view shown = text.substr(0, prefix.bytes);
   std::string converted;
   if (!prefix.shownAsIs) {
-    appendShown(shown, converted);
+    appendShown(shown, converted, advance);
     shown = converted;
   }
   drawList.AddText(baked->ContainerFont, pixelSize, toImVec2(pos), color, shown.data(),
