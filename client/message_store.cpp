@@ -12,27 +12,119 @@ namespace {
 
 constexpr std::size_t kMaxText = std::numeric_limits<std::uint32_t>::max();
 
+// A length in groups of 7 bits, lowest first; the top bit of a byte says another follows.
+std::size_t lengthBytes(std::size_t length) {
+  std::size_t bytes = 1;
+  while (length >= 0x80) {
+    length >>= 7;
+    ++bytes;
+  }
+  return bytes;
+}
+
+unsigned char* putLength(unsigned char* at, std::size_t length) {
+  while (length >= 0x80) {
+    *at++ = static_cast<unsigned char>(length | 0x80);
+    length >>= 7;
+  }
+  *at++ = static_cast<unsigned char>(length);
+  return at;
+}
+
+std::size_t getLength(const unsigned char*& at) {
+  std::size_t length = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const unsigned char byte = *at++;
+    length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return length;
+  }
+}
+
 }  // namespace
 
-void StoredMessage::Release::operator()(StoredMessage* message) const noexcept {
-  message->~StoredMessage();
-  ::operator delete(message);
+std::string_view StoredMessage::sender() const {
+  const unsigned char* at = lengths();
+  const std::size_t senderSize = getLength(at);
+  getLength(at);
+  return {reinterpret_cast<const char*>(at), senderSize};
 }
 
-StoredMessage::Owner StoredMessage::make(std::string_view sender, std::string_view content,
+std::string_view StoredMessage::content() const {
+  const unsigned char* at = lengths();
+  const std::size_t senderSize = getLength(at);
+  const std::size_t contentSize = getLength(at);
+  return {reinterpret_cast<const char*>(at) + senderSize, contentSize};
+}
+
+std::size_t StoredMessage::footprint(std::size_t senderSize, std::size_t contentSize) {
+  return sizeof(StoredMessage) + lengthBytes(senderSize) + lengthBytes(contentSize) + senderSize +
+         contentSize;
+}
+
+MessageArena::Placed MessageArena::place(std::string_view sender, std::string_view content,
                                          MState state) {
-  const auto senderSize = static_cast<std::uint32_t>(std::min(sender.size(), kMaxText));
-  const auto contentSize = static_cast<std::uint32_t>(std::min(content.size(), kMaxText));
-  void* memory = ::operator new(sizeof(StoredMessage) + senderSize + contentSize);
-  Owner message(new (memory) StoredMessage(state, senderSize, contentSize));
-  if (senderSize > 0) std::memcpy(message->bytes(), sender.data(), senderSize);
-  if (contentSize > 0) std::memcpy(message->bytes() + senderSize, content.data(), contentSize);
-  return message;
+  sender = sender.substr(0, kMaxText);
+  content = content.substr(0, kMaxText);
+  Placed placed;
+  placed.footprint = StoredMessage::footprint(sender.size(), content.size());
+  char* at = nullptr;
+  if (placed.footprint > kOwnBlockFrom) {
+    // A block of its own; the block being filled stays open for the messages after it.
+    placed.opened = MessageBlock(new char[placed.footprint]);
+    at = placed.opened.get();
+    placed.base = at;
+  } else {
+    if (capacity_ - used_ < placed.footprint) {
+      capacity_ = nextBlock_ - kAllocatorHeader;
+      while (capacity_ < placed.footprint) {
+        nextBlock_ *= 2;
+        capacity_ = nextBlock_ - kAllocatorHeader;
+      }
+      block_ = MessageBlock(new char[capacity_]);
+      used_ = 0;
+      nextBlock_ = std::min(nextBlock_ * 2, kLargestBlock);
+      placed.opened = block_;
+    }
+    at = block_.get() + used_;
+    placed.base = block_.get();
+    placed.offset = static_cast<std::uint32_t>(used_);
+    used_ += placed.footprint;
+  }
+  new (at) StoredMessage(state);
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(at) + sizeof(StoredMessage);
+  bytes = putLength(bytes, sender.size());
+  bytes = putLength(bytes, content.size());
+  if (!sender.empty()) std::memcpy(bytes, sender.data(), sender.size());
+  if (!content.empty()) std::memcpy(bytes + sender.size(), content.data(), content.size());
+  return placed;
 }
 
-void MessageStore::append(StoredMessage::Owner message) {
-  if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<Chunk>());
-  (*chunks_[size_ / kChunk])[size_ % kChunk] = std::move(message);
+const StoredMessage& MessageStore::operator[](std::size_t index) const {
+  // Almost every look-up falls in the last run: the newest rows, or a flood's single block.
+  auto run = runs_.end() - 1;
+  if (run->first > index) {
+    run = std::upper_bound(runs_.begin(), runs_.end(), index,
+                           [](std::size_t i, const Run& r) { return i < r.first; }) -
+          1;
+  }
+  const std::uint32_t offset = (*offsets_[index / kChunk])[index % kChunk];
+  return *std::launder(reinterpret_cast<const StoredMessage*>(run->base + offset));
+}
+
+void MessageStore::append(std::string_view sender, std::string_view content, MState state) {
+  MessageArena::Placed placed = own_.place(sender, content, state);
+  if (placed.opened) keep(std::move(placed.opened));
+  append(placed.base, placed.offset);
+}
+
+void MessageStore::keep(MessageBlock block) {
+  blocks_.push_back(std::move(block));
+}
+
+void MessageStore::append(const char* base, std::uint32_t offset) {
+  if (runs_.empty() || runs_.back().base != base) runs_.push_back({size_, base});
+  if (size_ == offsets_.size() * kChunk) offsets_.push_back(std::make_unique<Chunk>());
+  (*offsets_[size_ / kChunk])[size_ % kChunk] = offset;
   ++size_;
 }
 

@@ -1,9 +1,10 @@
-// The message store: every message of the run in the order it reached the store, compact and
-// never moved once stored, so that neither a long history's memory nor one append's time grows
-// with what is already there.
+// The message store: every message of the run in the order it reached the store, packed back to
+// back in large blocks and never moved once stored, so that neither a long history's memory nor
+// one append's time grows with what is already there, and storing a message costs no allocation
+// of its own.
 //
-// Threads: a MessageStore is the UI thread's alone. A StoredMessage may be made on any thread and
-// handed over whole.
+// Threads: a MessageStore is the UI thread's alone. A MessageArena belongs to one thread at a
+// time; the messages it places are handed to the store, with the blocks that hold them, whole.
 #pragma once
 
 #include <array>
@@ -11,62 +12,103 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "client/message.h"
 
 namespace client {
 
-// One message in a single allocation: this header, then the sender's bytes, then the content's.
-// Its texts never change; only its state does.
+// Memory that holds stored messages. Shared by the arena that fills it and the store that keeps
+// it, so neither has to outlive the other.
+using MessageBlock = std::shared_ptr<char[]>;
+
+// One message as stored, inside a block: its state in one byte, the two text lengths as
+// variable-length numbers (one byte each below 128), then the sender's bytes and the content's.
+// Its texts never change; only its state does. Only made by MessageArena.
 class StoredMessage {
  public:
-  struct Release {
-    void operator()(StoredMessage* message) const noexcept;
-  };
-  using Owner = std::unique_ptr<StoredMessage, Release>;
+  std::string_view sender() const;
+  std::string_view content() const;
+  // Pending or Confirmed; a state is kept in one byte.
+  MState state() const { return state_; }
+  void setState(MState state) { state_ = static_cast<std::uint8_t>(state); }
 
-  // Copies both texts. A text of 4 GiB or more is cut to just under it; neither the wire
-  // (2 GiB - 1) nor the entry gives one.
-  static Owner make(std::string_view sender, std::string_view content, MState state);
-
-  std::string_view sender() const { return {bytes(), senderSize_}; }
-  std::string_view content() const { return {bytes() + senderSize_, contentSize_}; }
-  // Bytes allocated for it (the allocator's own bookkeeping aside).
-  std::size_t footprint() const { return sizeof(StoredMessage) + senderSize_ + contentSize_; }
-
-  MState state;
+  // Bytes the record of texts of these sizes takes.
+  static std::size_t footprint(std::size_t senderSize, std::size_t contentSize);
 
  private:
-  StoredMessage(MState s, std::uint32_t senderSize, std::uint32_t contentSize)
-      : state(s), senderSize_(senderSize), contentSize_(contentSize) {}
-  const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
-  char* bytes() { return reinterpret_cast<char*>(this + 1); }
+  friend class MessageArena;
+  explicit StoredMessage(MState state) : state_(static_cast<std::uint8_t>(state)) {}
+  const unsigned char* lengths() const { return &state_ + 1; }
 
-  std::uint32_t senderSize_;
-  std::uint32_t contentSize_;
+  std::uint8_t state_;
+};
+
+// Places messages back to back in blocks (the first ones small, so a short run sets little aside),
+// a message of more than an eighth of the largest block in a block of its own, so that no more
+// than that is ever left unused at a block's end.
+class MessageArena {
+ public:
+  // Where a message was placed: `offset` bytes into the block that starts at `base`. `opened` is
+  // set when the message needed a new block, which whoever keeps the message must keep too.
+  struct Placed {
+    const char* base = nullptr;
+    std::uint32_t offset = 0;
+    std::size_t footprint = 0;  // bytes of the record
+    MessageBlock opened;
+  };
+
+  // Block sizes, less room for the allocator's own header: the first block takes 4 KiB, each
+  // next one twice as much up to 1 MiB.
+  static constexpr std::size_t kFirstBlock = 4096;
+  static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+  static constexpr std::size_t kAllocatorHeader = 64;
+  static constexpr std::size_t kOwnBlockFrom = kLargestBlock / 8;
+
+  // Copies both texts, once. A text of 4 GiB or more is cut to just under it; neither the wire
+  // (2 GiB - 1) nor the entry gives one.
+  Placed place(std::string_view sender, std::string_view content, MState state);
+
+ private:
+  MessageBlock block_;  // the block being filled
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t nextBlock_ = kFirstBlock;
 };
 
 class MessageStore {
  public:
   std::size_t size() const { return size_; }
   // index < size().
-  const StoredMessage& operator[](std::size_t index) const {
-    return *(*chunks_[index / kChunk])[index % kChunk];
-  }
+  const StoredMessage& operator[](std::size_t index) const;
   StoredMessage& operator[](std::size_t index) {
-    return *(*chunks_[index / kChunk])[index % kChunk];
+    return const_cast<StoredMessage&>(std::as_const(*this)[index]);
   }
-  // Takes the message at index size(). Nothing stored moves: messages live in their own
-  // allocations and their pointers in fixed-size chunks.
-  void append(StoredMessage::Owner message);
+
+  // Stores a message at index size(), placed in the store's own blocks.
+  void append(std::string_view sender, std::string_view content, MState state);
+  // Keeps a block that an arena opened, for as long as the store lives.
+  void keep(MessageBlock block);
+  // Takes, at index size(), a message that an arena placed `offset` bytes into the block at
+  // `base`, a block kept already.
+  void append(const char* base, std::uint32_t offset);
 
  private:
-  static constexpr std::size_t kChunk = 4096;  // 32 KiB of pointers
-  using Chunk = std::array<StoredMessage::Owner, kChunk>;
+  // Messages [first, next run's first) lie in the block at `base`.
+  struct Run {
+    std::size_t first;
+    const char* base;
+  };
+  static constexpr std::size_t kChunk = 4096;  // 16 KiB of offsets
+  using Chunk = std::array<std::uint32_t, kChunk>;
 
-  std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::vector<MessageBlock> blocks_;
+  std::vector<Run> runs_;
+  // Offset of each message in its run's block, in fixed-size chunks: growing never copies them.
+  std::vector<std::unique_ptr<Chunk>> offsets_;
   std::size_t size_ = 0;
+  MessageArena own_;  // for the UI thread's own messages
 };
 
 }  // namespace client

@@ -87,7 +87,7 @@ void BM_ReaderToStore(benchmark::State& state) {
         [&handOff](std::int32_t id, client::MState s) {
           client::updateMessageState(handOff, id, s);
         },
-        [&handOff](client::Message m) { client::appendMessages(handOff, m); }};
+        [&handOff](const client::Message& m) { client::appendMessages(handOff, m); }};
     const std::atomic<bool> shutdownMark{false};
     std::atomic<bool> ended{false};
     const client::ReaderEnvironment env{shutdownMark,
