@@ -1,6 +1,7 @@
 #include "client/message_store.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -40,6 +41,13 @@ std::size_t getLength(const unsigned char*& at) {
   }
 }
 
+// `bytes` of memory; from the system in large pages when it comes in whole large blocks.
+MessageBlock newBlock(std::size_t bytes) {
+  if (bytes % kLargeBlockBytes != 0) return MessageBlock(new char[bytes]);
+  return MessageBlock(allocateLargeBlock(bytes),
+                      [bytes](char* block) { releaseLargeBlock(block, bytes); });
+}
+
 }  // namespace
 
 std::string_view StoredMessage::sender() const {
@@ -75,14 +83,7 @@ MessageArena::Placed MessageArena::place(std::string_view sender, std::string_vi
     placed.base = at;
   } else {
     if (capacity_ - used_ < placed.footprint) {
-      capacity_ = nextBlock_ - kAllocatorHeader;
-      while (capacity_ < placed.footprint) {
-        nextBlock_ *= 2;
-        capacity_ = nextBlock_ - kAllocatorHeader;
-      }
-      block_ = MessageBlock(new char[capacity_]);
-      used_ = 0;
-      nextBlock_ = std::min(nextBlock_ * 2, kLargestBlock);
+      open(placed.footprint);
       placed.opened = block_;
     }
     at = block_.get() + used_;
@@ -99,6 +100,16 @@ MessageArena::Placed MessageArena::place(std::string_view sender, std::string_vi
   return placed;
 }
 
+void MessageArena::open(std::size_t footprint) {
+  // Room for the allocator's own header, so that a block and its header fill whole pages.
+  constexpr std::size_t kAllocatorHeader = 64;
+  while (nextBlock_ < kLargestBlock && nextBlock_ - kAllocatorHeader < footprint) nextBlock_ *= 2;
+  capacity_ = nextBlock_ == kLargestBlock ? nextBlock_ : nextBlock_ - kAllocatorHeader;
+  block_ = newBlock(capacity_);
+  used_ = 0;
+  nextBlock_ = std::min(nextBlock_ * 2, kLargestBlock);
+}
+
 const StoredMessage& MessageStore::operator[](std::size_t index) const {
   // Almost every look-up falls in the last run: the newest rows, or a flood's single block.
   auto run = runs_.end() - 1;
@@ -107,8 +118,7 @@ const StoredMessage& MessageStore::operator[](std::size_t index) const {
                            [](std::size_t i, const Run& r) { return i < r.first; }) -
           1;
   }
-  const std::uint32_t offset = (*offsets_[index / kChunk])[index % kChunk];
-  return *std::launder(reinterpret_cast<const StoredMessage*>(run->base + offset));
+  return *std::launder(reinterpret_cast<const StoredMessage*>(run->base + *offsetSlot(index)));
 }
 
 void MessageStore::append(std::string_view sender, std::string_view content, MState state) {
@@ -123,9 +133,18 @@ void MessageStore::keep(MessageBlock block) {
 
 void MessageStore::append(const char* base, std::uint32_t offset) {
   if (runs_.empty() || runs_.back().base != base) runs_.push_back({size_, base});
-  if (size_ == offsets_.size() * kChunk) offsets_.push_back(std::make_unique<Chunk>());
-  (*offsets_[size_ / kChunk])[size_ % kChunk] = offset;
+  const std::size_t chunks = offsets_.size();
+  if (size_ == kFirstChunk * ((std::size_t{1} << chunks) - 1)) {
+    offsets_.push_back(newBlock((kFirstChunk << chunks) * sizeof(std::uint32_t)));
+  }
+  *offsetSlot(size_) = offset;
   ++size_;
+}
+
+std::uint32_t* MessageStore::offsetSlot(std::size_t index) const {
+  const auto chunk = static_cast<std::size_t>(std::bit_width(index / kFirstChunk + 1) - 1);
+  const std::size_t first = kFirstChunk * ((std::size_t{1} << chunk) - 1);
+  return reinterpret_cast<std::uint32_t*>(offsets_[chunk].get()) + (index - first);
 }
 
 }  // namespace client

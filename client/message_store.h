@@ -7,7 +7,6 @@
 // time; the messages it places are handed to the store, with the blocks that hold them, whole.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/block_memory.h"
 #include "client/message.h"
 
 namespace client {
@@ -59,11 +59,10 @@ class MessageArena {
     MessageBlock opened;
   };
 
-  // Block sizes, less room for the allocator's own header: the first block takes 4 KiB, each
-  // next one twice as much up to 1 MiB.
+  // Block sizes: the first block takes 4 KiB, each next one twice as much up to the largest
+  // (2 MiB, from the system in large pages where it can: block_memory.h).
   static constexpr std::size_t kFirstBlock = 4096;
-  static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
-  static constexpr std::size_t kAllocatorHeader = 64;
+  static constexpr std::size_t kLargestBlock = kLargeBlockBytes;
   static constexpr std::size_t kOwnBlockFrom = kLargestBlock / 8;
 
   // Copies both texts, once. A text of 4 GiB or more is cut to just under it; neither the wire
@@ -71,6 +70,8 @@ class MessageArena {
   Placed place(std::string_view sender, std::string_view content, MState state);
 
  private:
+  void open(std::size_t footprint);  // a new block with room for at least `footprint` bytes
+
   MessageBlock block_;  // the block being filled
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
@@ -100,13 +101,15 @@ class MessageStore {
     std::size_t first;
     const char* base;
   };
-  static constexpr std::size_t kChunk = 4096;  // 16 KiB of offsets
-  using Chunk = std::array<std::uint32_t, kChunk>;
+  // Offsets of messages in their blocks, 32 bits each, in chunks that double in size: chunk k
+  // holds kFirstChunk << k of them. Growing never copies them, and the large chunks of a long
+  // run come in large pages like the blocks.
+  static constexpr std::size_t kFirstChunk = 1024;
+  std::uint32_t* offsetSlot(std::size_t index) const;
 
   std::vector<MessageBlock> blocks_;
   std::vector<Run> runs_;
-  // Offset of each message in its run's block, in fixed-size chunks: growing never copies them.
-  std::vector<std::unique_ptr<Chunk>> offsets_;
+  std::vector<MessageBlock> offsets_;
   std::size_t size_ = 0;
   MessageArena own_;  // for the UI thread's own messages
 };

@@ -25,6 +25,7 @@ const std::vector<Texts> kTexts = {
     {std::string(16383, 's'), std::string(16384, 'c')},
     {"bo", std::string(MessageArena::kOwnBlockFrom + 1, 'x')},
     {"bo", std::string(MessageArena::kLargestBlock + 5, 'y')},
+    {"bo", "after the large ones"},
 };
 
 TEST(MessageStore, KeepsBothTextsExactlyAndItsState) {
