@@ -64,6 +64,13 @@ std::string_view StoredMessage::content() const {
   return {reinterpret_cast<const char*>(at) + senderSize, contentSize};
 }
 
+std::size_t StoredMessage::footprint() const {
+  const unsigned char* at = lengths();
+  const std::size_t senderSize = getLength(at);
+  const std::size_t contentSize = getLength(at);
+  return footprint(senderSize, contentSize);
+}
+
 std::size_t StoredMessage::footprint(std::size_t senderSize, std::size_t contentSize) {
   return sizeof(StoredMessage) + lengthBytes(senderSize) + lengthBytes(contentSize) + senderSize +
          contentSize;
@@ -118,7 +125,18 @@ const StoredMessage& MessageStore::operator[](std::size_t index) const {
                            [](std::size_t i, const Run& r) { return i < r.first; }) -
           1;
   }
-  return *std::launder(reinterpret_cast<const StoredMessage*>(run->base + *offsetSlot(index)));
+  std::size_t at = index - index % kStride;
+  const char* record = nullptr;
+  if (at <= run->first) {
+    at = run->first;
+    record = run->base + run->firstOffset;
+  } else {
+    record = run->base + *offsetSlot(at / kStride);
+  }
+  for (; at < index; ++at) {
+    record += std::launder(reinterpret_cast<const StoredMessage*>(record))->footprint();
+  }
+  return *std::launder(reinterpret_cast<const StoredMessage*>(record));
 }
 
 void MessageStore::append(std::string_view sender, std::string_view content, MState state) {
@@ -132,19 +150,28 @@ void MessageStore::keep(MessageBlock block) {
 }
 
 void MessageStore::append(const char* base, std::uint32_t offset) {
-  if (runs_.empty() || runs_.back().base != base) runs_.push_back({size_, base});
-  const std::size_t chunks = offsets_.size();
-  if (size_ == kFirstChunk * ((std::size_t{1} << chunks) - 1)) {
-    offsets_.push_back(newBlock((kFirstChunk << chunks) * sizeof(std::uint32_t)));
+  // A run holds only messages that lie back to back: the arena's next message may follow one
+  // that never reached the store.
+  if (runs_.empty() || runs_.back().base != base || offset != nextOffset_) {
+    runs_.push_back({size_, base, offset});
   }
-  *offsetSlot(size_) = offset;
+  if (size_ % kStride == 0) {
+    const std::size_t slot = size_ / kStride;
+    const std::size_t chunks = offsets_.size();
+    if (slot == kFirstChunk * ((std::size_t{1} << chunks) - 1)) {
+      offsets_.push_back(MessageBlock(new char[(kFirstChunk << chunks) * sizeof(std::uint32_t)]));
+    }
+    *offsetSlot(slot) = offset;
+  }
+  nextOffset_ =
+      offset + std::launder(reinterpret_cast<const StoredMessage*>(base + offset))->footprint();
   ++size_;
 }
 
-std::uint32_t* MessageStore::offsetSlot(std::size_t index) const {
-  const auto chunk = static_cast<std::size_t>(std::bit_width(index / kFirstChunk + 1) - 1);
+std::uint32_t* MessageStore::offsetSlot(std::size_t slot) const {
+  const auto chunk = static_cast<std::size_t>(std::bit_width(slot / kFirstChunk + 1) - 1);
   const std::size_t first = kFirstChunk * ((std::size_t{1} << chunk) - 1);
-  return reinterpret_cast<std::uint32_t*>(offsets_[chunk].get()) + (index - first);
+  return reinterpret_cast<std::uint32_t*>(offsets_[chunk].get()) + (slot - first);
 }
 
 }  // namespace client

@@ -34,8 +34,9 @@ class StoredMessage {
   MState state() const { return state_; }
   void setState(MState state) { state_ = static_cast<std::uint8_t>(state); }
 
-  // Bytes the record of texts of these sizes takes.
+  // Bytes the record of texts of these sizes takes; this record's.
   static std::size_t footprint(std::size_t senderSize, std::size_t contentSize);
+  std::size_t footprint() const;
 
  private:
   friend class MessageArena;
@@ -96,22 +97,26 @@ class MessageStore {
   void append(const char* base, std::uint32_t offset);
 
  private:
-  // Messages [first, next run's first) lie in the block at `base`.
+  // Messages [first, next run's first) lie back to back in one block, the first of them
+  // `firstOffset` bytes into the block at `base`.
   struct Run {
     std::size_t first;
     const char* base;
+    std::uint32_t firstOffset;
   };
-  // Offsets of messages in their blocks, 32 bits each, in chunks that double in size: chunk k
-  // holds kFirstChunk << k of them. Growing never copies them, and the large chunks of a long
-  // run come in large pages like the blocks.
+  // The offset in its block of every kStride-th message, 32 bits each; a look-up steps over at
+  // most kStride - 1 records from there. In chunks that double in size: chunk k holds
+  // kFirstChunk << k of them, so growing never copies them.
+  static constexpr std::size_t kStride = 8;
   static constexpr std::size_t kFirstChunk = 1024;
-  std::uint32_t* offsetSlot(std::size_t index) const;
+  std::uint32_t* offsetSlot(std::size_t slot) const;
 
   std::vector<MessageBlock> blocks_;
   std::vector<Run> runs_;
   std::vector<MessageBlock> offsets_;
   std::size_t size_ = 0;
-  MessageArena own_;  // for the UI thread's own messages
+  std::size_t nextOffset_ = 0;  // just past the last message, in its block
+  MessageArena own_;            // for the UI thread's own messages
 };
 
 }  // namespace client

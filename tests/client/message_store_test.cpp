@@ -54,7 +54,8 @@ void appendPlaced(MessageStore& store, MessageArena& arena, std::string_view sen
 
 TEST(MessageStore, GrowsPastChunksAndBlocksWithoutMovingWhatItHolds) {
   // Enough 1 KiB texts to fill several largest blocks, from two arenas, in runs of varied length,
-  // with now and then a message in a block of its own.
+  // with now and then a message in a block of its own; looked up in every position against the
+  // index's stride.
   constexpr std::size_t kCount = 3 * 4096 + 5;
   MessageStore store;
   MessageArena reader;
@@ -71,6 +72,9 @@ TEST(MessageStore, GrowsPastChunksAndBlocksWithoutMovingWhatItHolds) {
     if (i % 7 == 3 || i % 7 == 4) {
       store.append("me", content, state);
     } else {
+      // Now and then a message placed that never reaches the store (a batch dropped at
+      // shutdown): the next one is not where a walk over its block's records would look.
+      if (i % 13 == 5) reader.place("dropped", "never stored", MStateConfirmed);
       appendPlaced(store, reader, "s", content, state);
     }
     ASSERT_EQ(store.size(), i + 1);
