@@ -83,8 +83,9 @@ MessageArena::Placed MessageArena::place(std::string_view sender, std::string_vi
   Placed placed;
   placed.footprint = StoredMessage::footprint(sender.size(), content.size());
   char* at = nullptr;
-  if (placed.footprint > kOwnBlockFrom) {
-    // A block of its own; the block being filled stays open for the messages after it.
+  if (placed.footprint > std::min(kOwnBlockFrom, nextBlock_ / 2)) {
+    // A block of its own, of just its size; the block being filled stays open for the messages
+    // after it.
     placed.opened = MessageBlock(new char[placed.footprint]);
     at = placed.opened.get();
     placed.base = at;

@@ -46,9 +46,10 @@ class StoredMessage {
   std::uint8_t state_;
 };
 
-// Places messages back to back in blocks (the first ones small, so a short run sets little aside),
-// a message of more than an eighth of the largest block in a block of its own, so that no more
-// than that is ever left unused at a block's end.
+// Places messages back to back in blocks (the first ones small, so a short run sets little aside).
+// A message of more than an eighth of the largest block, or of half the next block while blocks
+// are still small, takes a block of its own, of just its size: no more than that is ever left
+// unused at a block's end, and one long message does not make the blocks grow.
 class MessageArena {
  public:
   // Where a message was placed: `offset` bytes into the block that starts at `base`. `opened` is
