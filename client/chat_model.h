@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "client/message.h"
@@ -37,14 +36,14 @@ struct ChatModel {
 inline std::int32_t recordSubmission(ChatModel& model, std::string_view content) {
   const auto messageId = static_cast<std::int32_t>(model.pendingIds.size());
   const std::size_t storeIndex = model.store.size();
-  model.store.append(StoredMessage::make(model.userName, content, MStatePending));
+  model.store.append(model.userName, content, MStatePending);
   model.pendingIds.push_back(storeIndex);
   return messageId;
 }
 
 // Appends a message that the server delivered, its state included.
-inline void appendMessage(ChatModel& model, StoredMessage::Owner message) {
-  model.store.append(std::move(message));
+inline void appendMessage(ChatModel& model, const Message& message) {
+  model.store.append(message.sender, message.content, message.state);
 }
 
 // Gives the message sent with `messageId` the state and returns its store index, the row to
@@ -56,7 +55,7 @@ inline std::optional<std::size_t> applyState(ChatModel& model, std::int32_t mess
   }
   const std::size_t storeIndex = model.pendingIds[static_cast<std::size_t>(messageId)];
   if (storeIndex >= model.store.size()) return std::nullopt;  // never read past the store
-  model.store[storeIndex].state = state;
+  model.store[storeIndex].setState(state);
   return storeIndex;
 }
 

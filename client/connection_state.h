@@ -1,4 +1,4 @@
-// What the reader task is given. Start-up owns it; it does not change once the task runs.
+// What the reader task is given. Start-up owns it; only `incoming` changes once the task runs.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,12 @@ namespace client {
 
 struct ConnectionState {
   protocol::BufferedReader& reader;  // used by the reader task alone
-  // Both are called on the reader task; they hand their work to the UI thread.
+  // Both are called on the reader task; they hand their work to the UI thread. appendMessages
+  // copies what it keeps of the message.
   std::function<void(std::int32_t messageId, MState state)> updateMessageState;
-  std::function<void(Message message)> appendMessages;
+  std::function<void(const Message& message)> appendMessages;
+  // The reader task's: each message is read into it in turn, so its texts reuse their memory.
+  Message incoming = {};
 };
 
 }  // namespace client

@@ -3,24 +3,31 @@
 #include <string>
 #include <utility>
 
+#include "client/trace_line.h"
 #include "protocol/protocol.h"
 
 namespace client {
 
 namespace {
 
-Message readBody(protocol::BufferedReader& reader) {
-  Message message;
-  message.sender = protocol::ReadString(reader);
-  message.content = protocol::ReadString(reader);
-  message.state = MStateConfirmed;
-  return message;
+// A text longer than this does not keep its memory for the next message: one huge message must
+// not hold that much for the rest of the run.
+constexpr std::size_t kMostKept = 64 * 1024;
+
+void releaseIfLarge(std::string& text) {
+  if (text.capacity() > kMostKept) std::string().swap(text);
 }
 
 }  // namespace
 
 void handleMessage(ConnectionState& state) {
-  state.appendMessages(readBody(state.reader));
+  Message& message = state.incoming;
+  protocol::ReadString(state.reader, message.sender);
+  protocol::ReadString(state.reader, message.content);
+  message.state = MStateConfirmed;
+  state.appendMessages(message);
+  releaseIfLarge(message.sender);
+  releaseIfLarge(message.content);
 }
 
 void handleHistory(ConnectionState& state) {
@@ -37,7 +44,7 @@ void handleConfirmation(ConnectionState& state, const ReaderEnvironment& env) {
   const std::int32_t id = protocol::ReadInt32(state.reader);
   state.updateMessageState(id, MStateConfirmed);
   if (env.shutdownMark.load()) return;
-  env.printLine("message " + std::to_string(id) + " confirmed");
+  env.printLine(TraceLine("message ", id, " confirmed"));
 }
 
 }  // namespace client

@@ -88,7 +88,7 @@ int main() {
       [&handOff](std::int32_t messageId, client::MState newState) {
         client::updateMessageState(handOff, messageId, newState);
       },
-      [&handOff](client::Message message) { client::appendMessages(handOff, message); },
+      [&handOff](const client::Message& message) { client::appendMessages(handOff, message); },
   };
 
   const auto userNameEntry = std::make_shared<toolkit::Entry>();

@@ -5,6 +5,7 @@
 
 #include "client/handlers.h"
 #include "client/trace.h"
+#include "client/trace_line.h"
 #include "protocol/protocol.h"
 
 namespace client {
@@ -20,7 +21,7 @@ PacketOutcome handlePacket(ConnectionState& state, const ReaderEnvironment& env)
     env.printLine(read.error);
     return PacketOutcome::StopReported;
   }
-  env.printLine("packet received: " + std::to_string(code));
+  env.printLine(TraceLine("packet received: ", code, ""));
   switch (code) {
     case protocol::SMessage:
       handleMessage(state);

@@ -33,7 +33,7 @@ void updateMessageRow(const MessageStore& store, std::int64_t index, toolkit::Wi
   if (index < 0 || static_cast<std::uint64_t>(index) >= store.size()) return;
   const StoredMessage& message = store[static_cast<std::size_t>(index)];
   text->setText(rowText(message));
-  text->setColor(rowColor(message.state));
+  text->setColor(rowColor(message.state()));
 }
 
 }  // namespace client

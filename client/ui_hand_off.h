@@ -45,7 +45,8 @@ class UiHandOff {
   UiHandOff(const UiHandOff&) = delete;
   UiHandOff& operator=(const UiHandOff&) = delete;
 
-  // Adds an append of `message` to the batch. Its stored form is made here, off the UI thread.
+  // Adds an append of `message` to the batch. Its stored form is made here, off the UI thread,
+  // with no allocation of its own.
   void append(const Message& message);
   // Adds a change of state of the message sent with `messageId`, applied after everything added
   // before it.
@@ -63,16 +64,23 @@ class UiHandOff {
 
  private:
   struct Change {
-    StoredMessage::Owner message;  // an append; null for a change of state
+    const char* base = nullptr;  // an append: the block its message lies in; null for a state
+    std::uint32_t offset = 0;    // of the appended message in its block
     std::int32_t messageId = 0;
     MState state = MStatePending;
   };
+  // Made once and reused: its storage keeps its capacity from one round to the next, and the UI
+  // thread frees nothing the reader allocated.
   struct Batch {
     std::vector<Change> changes;
-    std::size_t bytes = 0;  // counted against limits.bytesInFlight
+    std::vector<MessageBlock> opened;  // blocks its appends opened, for the store to keep
+    std::size_t bytes = 0;             // counted against limits.bytesInFlight
   };
 
-  void add(Change change);
+  static constexpr std::size_t kMostReserved = 1024;  // changes a new batch sets room aside for
+
+  Batch* newBatch();  // reader task
+  void add(const Change& change, std::size_t bytes);
   void apply(Batch& batch);  // UI thread
 
   PostToUi postToUi_;
@@ -80,13 +88,17 @@ class UiHandOff {
   toolkit::List& list_;
   Limits limits_;
 
-  Batch batch_;  // reader task only: gathered, not yet sent
+  // Reader task only.
+  MessageArena arena_;                           // where appended messages are placed
+  std::vector<std::unique_ptr<Batch>> batches_;  // every batch made, sent or not
+  Batch* filling_ = nullptr;                     // gathered, not yet sent
 
   std::mutex mutex_;
   std::condition_variable roomMade_;
   std::size_t bytesInFlight_ = 0;  // guarded by mutex_: sent, not yet applied
   int writesUnderWay_ = 0;         // guarded by mutex_
   bool shutDown_ = false;          // guarded by mutex_
+  std::vector<Batch*> applied_;    // guarded by mutex_: free for the reader to fill again
 };
 
 // The two operations through which the reader task's handlers report; each hands its whole

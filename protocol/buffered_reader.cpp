@@ -30,6 +30,11 @@ IoResult BufferedReader::read(std::span<std::byte> out) {
 }
 
 IoResult BufferedReader::readExactly(std::span<std::byte> out) {
+  if (out.size() <= end_ - begin_) {  // all of it buffered: most fields of a flood
+    if (!out.empty()) std::memcpy(out.data(), buffer_.data() + begin_, out.size());
+    begin_ += out.size();
+    return {out.size(), {}};
+  }
   const bool firstFailure = !failed();
   std::size_t got = 0;
   while (got < out.size()) {

@@ -52,10 +52,16 @@ std::int32_t ReadInt32(BufferedReader& source) {
 }
 
 std::string ReadString(BufferedReader& source) {
-  const std::int32_t count = ReadInt32(source);
-  if (count <= 0) return {};
-  const auto wanted = static_cast<std::size_t>(count);
   std::string text;
+  ReadString(source, text);
+  return text;
+}
+
+void ReadString(BufferedReader& source, std::string& text) {
+  text.clear();
+  const std::int32_t count = ReadInt32(source);
+  if (count <= 0) return;
+  const auto wanted = static_cast<std::size_t>(count);
   while (text.size() < wanted) {
     const std::size_t had = text.size();
     const std::size_t step = std::min(wanted - had, kStringReadStep);
@@ -68,7 +74,6 @@ std::string ReadString(BufferedReader& source) {
     if (wanted <= kMaxPaddedString) text.resize(wanted, '\0');
     break;
   }
-  return text;
 }
 
 }  // namespace protocol

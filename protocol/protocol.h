@@ -39,6 +39,9 @@ std::int32_t ReadInt32(BufferedReader& source);
 // positive. When the bytes stop early, those that came, zero-padded to the count only while the
 // count is at most kMaxPaddedString. Never sets aside more than has arrived.
 std::string ReadString(BufferedReader& source);
+// The same into `text`, which it replaces; the memory `text` holds already is used again, so
+// reading into one string over and over allocates only when a text is longer than any before.
+void ReadString(BufferedReader& source, std::string& text);
 
 inline constexpr std::size_t kMaxPaddedString = 64 * 1024;
 

@@ -1,15 +1,15 @@
 // The reader task's path from bytes to the store, without a window: decoding, trace lines
 // gathered and written to /dev/null, batches handed to a UI thread (this one) that applies them
 // with the loop's work budget. 1,000,000 chat messages of 60-byte texts, as packets and as one
-// history; also reports what the store holds per message (heap bytes in use, the allocator's own
-// overhead included).
+// history; also reports the resident memory grown per stored message.
 // Run: build/default/bench/client/client_bench
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -58,17 +58,30 @@ std::vector<std::byte> flood(bool asHistory) {
   return out;
 }
 
-std::size_t heapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+// The store takes its large blocks from the system, past the heap: resident pages count them all.
+std::size_t residentBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long size = 0, resident = 0;
+  if (statm != nullptr) {
+    if (std::fscanf(statm, "%lu %lu", &size, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+double threadCpuNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 
 void BM_ReaderToStore(benchmark::State& state) {
   const std::vector<std::byte> bytes = flood(state.range(0) == 1);
   const int devNull = ::open("/dev/null", O_WRONLY);
   double bytesPerMessage = 0;
+  double readerNanoseconds = 0;  // CPU time of the reader task, all iterations
   for (auto _ : state) {
-    const std::size_t heapBefore = heapInUse();
+    const std::size_t residentBefore = residentBytes();
     client::ChatModel model;
     toolkit::List list([&model] { return client::messageCount(model.store); },
                        [] { return std::make_shared<toolkit::Spacer>(); },
@@ -87,7 +100,7 @@ void BM_ReaderToStore(benchmark::State& state) {
         [&handOff](std::int32_t id, client::MState s) {
           client::updateMessageState(handOff, id, s);
         },
-        [&handOff](client::Message m) { client::appendMessages(handOff, m); }};
+        [&handOff](const client::Message& m) { client::appendMessages(handOff, m); }};
     const std::atomic<bool> shutdownMark{false};
     std::atomic<bool> ended{false};
     const client::ReaderEnvironment env{shutdownMark,
@@ -97,15 +110,22 @@ void BM_ReaderToStore(benchmark::State& state) {
                                           trace.finish();
                                           ended = true;
                                         }};
-    std::thread task([&] { client::handleConnection(connectionState, env); });
+    std::thread task([&] {
+      const double before = threadCpuNanoseconds();
+      client::handleConnection(connectionState, env);
+      readerNanoseconds += threadCpuNanoseconds() - before;
+    });
     while (!ended || queue.hasPending()) queue.runPending(toolkit::driver::kWorkBudget);
     task.join();
     if (model.store.size() != kMessages) state.SkipWithError("messages lost");
-    bytesPerMessage = static_cast<double>(heapInUse() - heapBefore) / kMessages;
+    bytesPerMessage = static_cast<double>(residentBytes() - residentBefore) / kMessages;
   }
   ::close(devNull);
   state.SetItemsProcessed(state.iterations() * kMessages);
   state.counters["bytes_per_message"] = bytesPerMessage;
+  // Beside the wall time: on a loaded machine the reader's own CPU time is the steadier figure.
+  state.counters["reader_cpu_ns_per_message"] =
+      readerNanoseconds / static_cast<double>(state.iterations() * kMessages);
 }
 BENCHMARK(BM_ReaderToStore)
     ->ArgName("history")

@@ -12,8 +12,8 @@
 namespace client {
 namespace {
 
-StoredMessage::Owner received(std::string_view sender, std::string_view content) {
-  return StoredMessage::make(sender, content, MStateConfirmed);
+Message received(std::string_view sender, std::string_view content) {
+  return Message{std::string(sender), std::string(content), MStateConfirmed};
 }
 
 ChatModel withUser(std::string userName) {
@@ -26,7 +26,7 @@ void expectMessage(const StoredMessage& m, std::string_view sender, std::string_
                    MState state) {
   EXPECT_EQ(m.sender(), sender);
   EXPECT_EQ(m.content(), content);
-  EXPECT_EQ(m.state, state);
+  EXPECT_EQ(m.state(), state);
 }
 
 TEST(ChatModel, FirstSubmissionTakesIdZeroAndStoreIndexZero) {
@@ -70,8 +70,8 @@ TEST_F(SentReceivedSent, KeepsStoreOrderAndRecordsStoreIndicesUnderIds) {
 
 TEST_F(SentReceivedSent, ConfirmingTheSecondIdChangesOnlyItsMessage) {
   EXPECT_EQ(applyState(model, 1, MStateConfirmed), std::optional<std::size_t>{2});
-  EXPECT_EQ(model.store[0].state, MStatePending);
-  EXPECT_EQ(model.store[1].state, MStateConfirmed);
+  EXPECT_EQ(model.store[0].state(), MStatePending);
+  EXPECT_EQ(model.store[1].state(), MStateConfirmed);
   expectMessage(model.store[2], "ana", "C", MStateConfirmed);
   EXPECT_EQ(model.pendingIds, (std::vector<std::size_t>{0, 2}));
 }
@@ -80,15 +80,15 @@ TEST_F(SentReceivedSent, RepeatedConfirmationGivesTheSameRowAndChangesNothingEls
   ASSERT_EQ(applyState(model, 0, MStateConfirmed), std::optional<std::size_t>{0});
   EXPECT_EQ(applyState(model, 0, MStateConfirmed), std::optional<std::size_t>{0});
   expectMessage(model.store[0], "ana", "A", MStateConfirmed);
-  EXPECT_EQ(model.store[2].state, MStatePending);
+  EXPECT_EQ(model.store[2].state(), MStatePending);
   EXPECT_EQ(model.store.size(), 3u);
   EXPECT_EQ(model.pendingIds, (std::vector<std::size_t>{0, 2}));
 }
 
 TEST_F(SentReceivedSent, AReceivedCopyOfAPendingMessageLeavesItPending) {
   appendMessage(model, received("ana", "A"));
-  EXPECT_EQ(model.store[0].state, MStatePending);
-  EXPECT_EQ(model.store[3].state, MStateConfirmed);
+  EXPECT_EQ(model.store[0].state(), MStatePending);
+  EXPECT_EQ(model.store[3].state(), MStateConfirmed);
   EXPECT_EQ(model.pendingIds, (std::vector<std::size_t>{0, 2}));
 }
 
@@ -98,8 +98,8 @@ class IdOutsideThePendingList : public SentReceivedSent,
 
 TEST_P(IdOutsideThePendingList, ChangesNothingAndNamesNoRow) {
   EXPECT_EQ(applyState(model, GetParam(), MStateConfirmed), std::nullopt);
-  EXPECT_EQ(model.store[0].state, MStatePending);
-  EXPECT_EQ(model.store[2].state, MStatePending);
+  EXPECT_EQ(model.store[0].state(), MStatePending);
+  EXPECT_EQ(model.store[2].state(), MStatePending);
   EXPECT_EQ(model.store.size(), 3u);
   EXPECT_EQ(model.pendingIds.size(), 2u);
 }

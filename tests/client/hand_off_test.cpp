@@ -113,7 +113,7 @@ TEST(UiHandOff, KeepsTheOrderAcrossBatchesAndThreads) {
       }
     }
     for (int k = 0; k < kConfirmed; ++k) {
-      const bool confirmed = model.store[k].state == MStateConfirmed;
+      const bool confirmed = model.store[k].state() == MStateConfirmed;
       // Confirmation k was handed over after message kEvery * k and before the next one.
       if (confirmed) {
         ASSERT_GT(received, kEvery * k) << "confirmation " << k << " came early";
@@ -128,7 +128,7 @@ TEST(UiHandOff, KeepsTheOrderAcrossBatchesAndThreads) {
   for (std::size_t i = kConfirmed; i < model.store.size(); ++i) {
     if (model.store[i].sender() == "ui") {
       EXPECT_EQ(model.store[i].content(), std::to_string(ownSeen++));
-      EXPECT_EQ(model.store[i].state, MStatePending);
+      EXPECT_EQ(model.store[i].state(), MStatePending);
     }
   }
   EXPECT_EQ(ownSeen, submitted);
@@ -141,14 +141,14 @@ TEST(UiHandOff, TheReaderWaitsWhileTheUiThreadLagsUntilShutdown) {
   toolkit::List list = listOf(model);
   std::mutex mutex;
   std::vector<std::function<void()>> posted;
-  // A batch of ten such messages counts for well over 300 bytes and under 600: the second one
+  // A batch of ten such messages counts for well over 200 bytes and under 400: the second one
   // puts the reader over the bound.
   UiHandOff handOff(
       [&](std::function<void()> work) {
         std::lock_guard lock(mutex);
         posted.push_back(std::move(work));
       },
-      model, list, {.batchChanges = 10, .bytesInFlight = 600});
+      model, list, {.batchChanges = 10, .bytesInFlight = 400});
   const auto postedCount = [&] {
     std::lock_guard lock(mutex);
     return posted.size();

@@ -44,7 +44,7 @@ class FakeSettings final : public toolkit::Settings {
 
 MessageStore storeOf(std::initializer_list<Message> messages) {
   MessageStore store;
-  for (const Message& m : messages) store.append(StoredMessage::make(m.sender, m.content, m.state));
+  for (const Message& m : messages) store.append(m.sender, m.content, m.state);
   return store;
 }
 

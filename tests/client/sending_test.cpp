@@ -86,7 +86,7 @@ TEST_F(Sending, FirstMessageIsStoredAndRecordedBeforeItIsWrittenInOneFlush) {
   ASSERT_EQ(model.store.size(), 1u);
   EXPECT_EQ(model.store[0].sender(), "ana");
   EXPECT_EQ(model.store[0].content(), "hi");
-  EXPECT_EQ(model.store[0].state, MStatePending);
+  EXPECT_EQ(model.store[0].state(), MStatePending);
   EXPECT_EQ(entry.text(), "");
 }
 
@@ -110,8 +110,8 @@ TEST_F(Sending, AMessageReceivedBetweenTwoSendsTakesNoId) {
 
   updateMessageState(handOff, 1, MStateConfirmed);
   runQueued();
-  EXPECT_EQ(model.store[0].state, MStatePending);
-  EXPECT_EQ(model.store[2].state, MStateConfirmed);
+  EXPECT_EQ(model.store[0].state(), MStatePending);
+  EXPECT_EQ(model.store[2].state(), MStateConfirmed);
 }
 
 TEST_F(Sending, ReaderCallbacksChangeNothingUntilTheUiThreadRunsTheirWork) {
@@ -121,15 +121,15 @@ TEST_F(Sending, ReaderCallbacksChangeNothingUntilTheUiThreadRunsTheirWork) {
   EXPECT_TRUE(queue.empty()) << "gathered until the reader hands them over";
   handOff.send();
   EXPECT_EQ(model.store.size(), 1u);
-  EXPECT_EQ(model.store[0].state, MStatePending);
+  EXPECT_EQ(model.store[0].state(), MStatePending);
   ASSERT_EQ(queue.size(), 1u) << "one batch";
 
   runQueued();  // in the order handed over
   ASSERT_EQ(model.store.size(), 2u);
   EXPECT_EQ(model.store[1].sender(), "bo");
   EXPECT_EQ(model.store[1].content(), "B");
-  EXPECT_EQ(model.store[1].state, MStateConfirmed);
-  EXPECT_EQ(model.store[0].state, MStateConfirmed);
+  EXPECT_EQ(model.store[1].state(), MStateConfirmed);
+  EXPECT_EQ(model.store[0].state(), MStateConfirmed);
 }
 
 TEST_F(Sending, AConfirmationOutsideThePendingListChangesAndRefillsNothing) {
@@ -141,7 +141,7 @@ TEST_F(Sending, AConfirmationOutsideThePendingListChangesAndRefillsNothing) {
   }
   runQueued();
   EXPECT_EQ(model.store.size(), 1u);
-  EXPECT_EQ(model.store[0].state, MStatePending);
+  EXPECT_EQ(model.store[0].state(), MStatePending);
   EXPECT_TRUE(filled.empty());
 }
 

@@ -228,13 +228,14 @@ void checkOutcome(const Plan& plan, const ChatSide& side, const Trace& trace) {
     const std::size_t index = model.pendingIds[id];
     check(index < model.store.size(), "a sent message is stored");
     mine[index] = true;
-    const bool confirmed = model.store[index].state == client::MStateConfirmed;
+    const bool confirmed = model.store[index].state() == client::MStateConfirmed;
     check(confirmed == side.expectConfirmed[id], "a confirmation changes its own message only");
   }
   Tally stored;
   for (std::size_t i = 0; i < model.store.size(); ++i) {
     if (mine[i]) continue;
-    check(model.store[i].state == client::MStateConfirmed, "a server message is stored confirmed");
+    check(model.store[i].state() == client::MStateConfirmed,
+          "a server message is stored confirmed");
     stored.add(model.store[i].sender(), model.store[i].content());
   }
   check(stored.count == side.handed.count && stored.hash == side.handed.hash,
@@ -285,7 +286,7 @@ void runReader(const Plan& plan, fuzzing::HeapTally& drawing) {
           side.expectConfirmed[static_cast<std::size_t>(messageId)] = true;
         client::updateMessageState(handOff, messageId, newState);
       },
-      [&](client::Message message) {
+      [&](const client::Message& message) {
         side.handed.add(message.sender, message.content);
         client::appendMessages(handOff, message);
       },

@@ -187,6 +187,15 @@ TEST_P(EarlyEnd, GivesTheDocumentedValue) {
       c.readsString ? Field(protocol::ReadString(reader)) : Field(protocol::ReadInt32(reader));
   EXPECT_EQ(got, c.expected);
   EXPECT_EQ(reader.failure(), c.failure);
+  if (!c.readsString) return;
+
+  // Into a string that holds a longer text already: none of it may show through.
+  ScriptedSource again(c.chunks, c.end);
+  BufferedReader reused(again);
+  std::string text = "a stale text, longer than any case's";
+  protocol::ReadString(reused, text);
+  EXPECT_EQ(Field(text), c.expected) << "read into a used string";
+  EXPECT_EQ(reused.failure(), c.failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
