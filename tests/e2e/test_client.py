@@ -383,7 +383,9 @@ class ListKeyboard(Scenario):
                 return same and shot
             return poll(what, probe)
 
-        # A click on a row (not the first: list_area reads the background at the top left).
+        # A click on a row (not the first: list_area reads the background at the top left), once
+        # the chat view is drawn: the login reaching the server does not mean it is on screen.
+        poll("the chat view drawn", list_area)
         client.click(40, 60)
         after(None, lambda image, thumb: image.pixel(image.width // 2, 60) != image.pixel(0, 0),
               "the clicked row selected")
