@@ -2,16 +2,21 @@
 
 #include <imgui.h>
 
+#include <optional>
+
 #include "toolkit/color.h"
+#include "toolkit/focus_order.h"
 #include "toolkit/widgets/paint.h"
 
 namespace toolkit {
 namespace {
 
+// Tab is the toolkit's own (FocusOrder): ImGui's tabbing reaches text fields only and, once the
+// content changes, can hold on to a widget that has left.
 constexpr ImGuiWindowFlags kRootWindowFlags =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse |
-    ImGuiWindowFlags_NoBringToFrontOnFocus;
+    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavInputs;
 
 void setColor(ImGuiStyle& style, ImGuiCol slot, Rgba color) {
   style.Colors[slot] = toImVec4(color);
@@ -22,6 +27,9 @@ void applyColors(ImGuiStyle& style, const Context& ctx) {
   for (ImGuiCol slot : {ImGuiCol_WindowBg, ImGuiCol_ChildBg, ImGuiCol_PopupBg})
     setColor(style, slot, c(ColorName::Background));
   setColor(style, ImGuiCol_Text, c(ColorName::Foreground));
+  // The caret shows only in the active window: an inactive one gets no keys.
+  setColor(style, ImGuiCol_InputTextCursor,
+           ctx.windowActive ? c(ColorName::Foreground) : Rgba{0, 0, 0, 0});
   setColor(style, ImGuiCol_TextDisabled, c(ColorName::Placeholder));  // an entry's hint
   for (ImGuiCol slot : {ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive})
     setColor(style, slot, c(ColorName::InputBackground));
@@ -65,8 +73,21 @@ void applyTheme(ImGuiStyle& style, const Context& ctx) {
   style.FrameRounding = 2 * ctx.scale;
 }
 
+namespace {
+
+std::optional<TabDirection> tabPressed(const ImGuiIO& io) {
+  if (io.KeyCtrl || io.KeyAlt || !ImGui::IsKeyPressed(ImGuiKey_Tab)) return std::nullopt;
+  return io.KeyShift ? TabDirection::Backward : TabDirection::Forward;
+}
+
+}  // namespace
+
 void drawFrame(Widget& root, const Context& ctx) {
   const ImGuiIO& io = ImGui::GetIO();
+  if (ctx.focus != nullptr)
+    ctx.focus->beginFrame(tabPressed(io), ImGui::IsMouseClicked(ImGuiMouseButton_Left) ||
+                                              ImGui::IsMouseClicked(ImGuiMouseButton_Right) ||
+                                              ImGui::IsMouseClicked(ImGuiMouseButton_Middle));
   ImGui::SetNextWindowPos({0, 0});
   ImGui::SetNextWindowSize(io.DisplaySize);
   ImGui::Begin("##tarnwicke", nullptr, kRootWindowFlags);
