@@ -49,6 +49,17 @@ void applyColors(ImGuiStyle& style, const Context& ctx) {
   setColor(style, ImGuiCol_Border, c(ColorName::Border));
 }
 
+std::optional<TabDirection> tabPressed(const ImGuiIO& io) {
+  if (io.KeyCtrl || io.KeyAlt || !ImGui::IsKeyPressed(ImGuiKey_Tab)) return std::nullopt;
+  return io.KeyShift ? TabDirection::Backward : TabDirection::Forward;
+}
+
+bool anyMouseClicked() {
+  for (int button = 0; button < ImGuiMouseButton_COUNT; ++button)
+    if (ImGui::IsMouseClicked(button)) return true;
+  return false;
+}
+
 }  // namespace
 
 void configureIo(ImGuiIO& io) {
@@ -73,21 +84,9 @@ void applyTheme(ImGuiStyle& style, const Context& ctx) {
   style.FrameRounding = 2 * ctx.scale;
 }
 
-namespace {
-
-std::optional<TabDirection> tabPressed(const ImGuiIO& io) {
-  if (io.KeyCtrl || io.KeyAlt || !ImGui::IsKeyPressed(ImGuiKey_Tab)) return std::nullopt;
-  return io.KeyShift ? TabDirection::Backward : TabDirection::Forward;
-}
-
-}  // namespace
-
 void drawFrame(Widget& root, const Context& ctx) {
   const ImGuiIO& io = ImGui::GetIO();
-  if (ctx.focus != nullptr)
-    ctx.focus->beginFrame(tabPressed(io), ImGui::IsMouseClicked(ImGuiMouseButton_Left) ||
-                                              ImGui::IsMouseClicked(ImGuiMouseButton_Right) ||
-                                              ImGui::IsMouseClicked(ImGuiMouseButton_Middle));
+  if (ctx.focus != nullptr) ctx.focus->beginFrame(tabPressed(io), anyMouseClicked());
   ImGui::SetNextWindowPos({0, 0});
   ImGui::SetNextWindowSize(io.DisplaySize);
   ImGui::Begin("##tarnwicke", nullptr, kRootWindowFlags);
