@@ -59,6 +59,10 @@ GlyphCache::Merge GlyphCache::addFallback(const FallbackFace& face) {
   if (fallbackFaces_ >= kMaxFallbackFaces || face.file.size() > kMaxFallbackBytes - fallbackBytes_)
     return Merge::Refused;
 
+  // A size made before the merge has no room for the new source's data (ImGui would read past it
+  // when discarding the size later), and has marked the characters it lacked as missing: drop
+  // every size first, so each is made again, with the new source, when next drawn.
+  ImFontAtlasFontDiscardBakes(&atlas_, font, 0);
   ImFontConfig config;
   borrow(config, face.file);
   config.MergeMode = true;
@@ -66,9 +70,6 @@ GlyphCache::Merge GlyphCache::addFallback(const FallbackFace& face) {
   if (atlas_.AddFont(&config) == nullptr) return Merge::Failed;
   ++fallbackFaces_;
   fallbackBytes_ += face.file.size();
-  // A size made before the merge has no room for the new source's data, and has marked the
-  // characters it lacked as missing: drop every size, so each is made again when next drawn.
-  ImFontAtlasFontDiscardBakes(&atlas_, font, 0);
   return Merge::Added;
 }
 

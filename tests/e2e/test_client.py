@@ -4,7 +4,11 @@ Run one with `python3 -m unittest test_client.<Class>.<test>` from this folder, 
 TARNWICKE_BIN and TARNWICKE_WM_CLOSE naming the built programs (CTest sets both).
 """
 
+import os
+import shutil
 import signal
+import subprocess
+import tempfile
 import time
 import unittest
 
@@ -18,6 +22,7 @@ s_message, s_history, s_confirmation = (chat_server.s_message, chat_server.s_his
 
 GREY, WHITE = 150, 255
 FIRST = b"packet :\n"
+WQY = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"  # fonts-wqy-microhei
 
 
 class Scenario(unittest.TestCase):
@@ -214,6 +219,33 @@ class TextInput(Scenario):
         self.send(server, client, "", login + message)
         self.assertEqual(message, c_message("x\uE000\U0001F600y\uE001", 0))
 
+    def test_pasted_tabs_and_line_breaks_reach_the_wire_exactly(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        client.key("Tab")
+        pasted = "a\tb\nc\r\nd\t\te\x01"
+        self.xvfb.set_clipboard(pasted)
+        client.key("ctrl+v")
+        if FRAMED:  # under Wine, whose clipboard gives Windows programs CR LF line ends
+            pasted = pasted.replace("b\nc", "b\r\nc")
+        self.send(server, client, "", c_login("ana") + c_message(pasted, 0))
+
+    def test_pasted_characters_the_built_in_font_lacks_are_drawn_in_the_entry(self):
+        server, client = self.start()
+        client.key("Tab")
+        # No font has U+FDD0: it shows what the replacement glyph looks like there.
+        self.xvfb.set_clipboard("\ufdd0" * 4)
+        client.key("ctrl+v")
+        replacement = poll("the entry settled", lambda: settled(client))
+        client.key("ctrl+a")
+        self.xvfb.set_clipboard("\u6f22\u5b57\u6f22\u5b57")
+        client.key("ctrl+v")
+        poll("the pasted CJK drawn unlike replacement glyphs",
+             lambda: client.screenshot().data != replacement.data)
+        client.key("Return")
+        login = c_login("\u6f22\u5b57\u6f22\u5b57")
+        self.assertEqual(server.wait_received(len(login)), login)
+
     def test_escape_keeps_the_draft_in_both_entries(self):
         server, client = self.start()
         client.key("Tab")
@@ -226,6 +258,13 @@ class TextInput(Scenario):
         client.type("draft")
         client.key("Escape")
         self.send(server, client, "", c_login("ana") + c_message("draft", 0))
+
+
+def settled(client):
+    """The window's screenshot once two in a row are alike, else None."""
+    first = client.screenshot()
+    time.sleep(0.3)
+    return first if client.screenshot().data == first.data else None
 
 
 class ReaderTask(Scenario):
@@ -535,6 +574,44 @@ class RowDrawing(Scenario):
         poll("the CJK row drawn unlike the replacement glyphs", bands_differ)
         client.close_window()
         self.assertEqual(client.wait_exit(), 0)
+
+
+class BrokenFonts(Scenario):
+    """A private fontconfig set-up whose only font with the CJK characters is a file cut short
+    after fontconfig indexed it whole (its cache still lists the characters)."""
+
+    def setUp(self):
+        super().setUp()
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        fonts = os.path.join(self.dir.name, "fonts")
+        os.mkdir(fonts)
+        shutil.copy(WQY, os.path.join(fonts, "cut.ttc"))
+        config = os.path.join(self.dir.name, "fonts.conf")
+        with open(config, "w") as out:
+            out.write(f"""<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig><dir>{fonts}</dir><cachedir>{self.dir.name}/cache</cachedir></fontconfig>
+""")
+        self.env = {"FONTCONFIG_FILE": config}
+        listed = subprocess.run(["fc-list", ":charset=6f22", "file"], capture_output=True,
+                                env=dict(os.environ, **self.env), check=True).stdout
+        self.assertIn(b"cut.ttc", listed)
+        os.truncate(os.path.join(fonts, "cut.ttc"), 2 << 20)
+
+    def test_a_truncated_font_is_skipped_without_a_crash(self):
+        server, client = self.start(**self.env)
+        self.log_in(server, client, "ana")
+        server.send(s_message("bo", "\u6f22\u5b57") + s_message("cy", "after"))
+        client.wait_rows([WHITE, WHITE])
+        client.key("Tab")
+        self.xvfb.set_clipboard("\u6f22")
+        client.key("ctrl+v")
+        self.send(server, client, "!", c_login("ana") + c_message("\u6f22!", 0))
+        client.wait_rows([WHITE, WHITE, GREY])
+        client.close_window()
+        trace = FIRST + (b"packet received: 1\n" + FIRST) * 2
+        self.assert_closed_with(client, 0, trace)
 
 
 if __name__ == "__main__":

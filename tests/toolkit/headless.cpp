@@ -38,10 +38,12 @@ void Headless::takeTextureRequests() {
   for (ImTextureData* texture : ImGui::GetPlatformIO().Textures) {
     switch (texture->Status) {
       case ImTextureStatus_WantCreate:
+        texelsUploaded_ += static_cast<long long>(texture->Width) * texture->Height;
         texture->SetTexID(nextId++);
         texture->SetStatus(ImTextureStatus_OK);
         break;
       case ImTextureStatus_WantUpdates:
+        for (const ImTextureRect& r : texture->Updates) texelsUploaded_ += r.w * r.h;
         texture->SetStatus(ImTextureStatus_OK);
         break;
       case ImTextureStatus_WantDestroy:

@@ -37,8 +37,8 @@ class Headless {
   // One frame: NewFrame, applyTheme, drawFrame(root), Render. Input set before it applies to it.
   void frame(Widget& root);
   void frames(Widget& root, int count);
-  // Takes the texture requests of the last rendered frame, as a renderer would.
-  static void takeTextureRequests();
+  // Texture pixels that frames asked the renderer to create or update, in all.
+  long long texelsUploaded() const { return texelsUploaded_; }
 
   void moveMouse(Widget& root, float x, float y);
   // Press and release the left button at (x, y), one frame each.
@@ -65,6 +65,10 @@ class Headless {
   std::unique_ptr<FocusOrder> focus_ = std::make_unique<FocusOrder>();
   bool windowActive_ = true;
   std::unique_ptr<GlyphCache> glyphCache_;
+  long long texelsUploaded_ = 0;
+
+  // Takes the texture requests of the last rendered frame, as a renderer would.
+  void takeTextureRequests();
 };
 
 }  // namespace toolkit::testing

@@ -4,9 +4,13 @@ Bytes, the trace and the exit status are checked exactly: under Windows, a line 
 runtime's text mode turned into CR LF fails the trace.
 """
 
+import os
+import shutil
+import subprocess
 import unittest
 
-from test_client import FIRST, Scenario, c_login, c_message, s_confirmation
+from test_client import (FIRST, WQY, Scenario, c_login, c_message, list_rows, poll,
+                         s_confirmation, s_message)
 
 
 class UnderWine(Scenario):
@@ -24,6 +28,33 @@ class UnderWine(Scenario):
         client.close_window()
         self.assert_closed_with(client, 0, trace)
         self.assertEqual(server.wait_peer_closed(), sent)
+
+    def test_a_cjk_row_draws_from_a_font_in_the_users_fonts_folder(self):
+        # The prefix's own folders hold no CJK font; the user's fonts folder gets one.
+        local = subprocess.run(["wine", "cmd", "/c", "echo %LOCALAPPDATA%"], capture_output=True,
+                               stdin=subprocess.DEVNULL, check=True).stdout.decode().strip()
+        unix = subprocess.run(["winepath", "-u", local], capture_output=True,
+                              stdin=subprocess.DEVNULL, check=True).stdout.decode().strip()
+        fonts = os.path.join(unix, "Microsoft", "Windows", "Fonts")
+        os.makedirs(fonts, exist_ok=True)
+        copy = os.path.join(fonts, "wqy-microhei.ttc")
+        shutil.copy(WQY, copy)
+        self.addCleanup(os.remove, copy)
+
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        # U+FDD0 is a noncharacter: no font has it, so it draws as the replacement glyph.
+        server.send(s_message("bo", "\u6f22\u5b57\u6f22\u5b57") + s_message("bo", "\ufdd0" * 4))
+
+        def bands_differ():
+            image = client.screenshot()
+            rows = list_rows(image)
+            return len(rows) == 2 and (image.crop(0, rows[0].top, image.width, rows[0].bottom).data
+                                       != image.crop(0, rows[1].top, image.width,
+                                                     rows[1].bottom).data)
+        poll("the CJK row drawn unlike the replacement glyphs", bands_differ)
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0)
 
 
 if __name__ == "__main__":

@@ -51,7 +51,7 @@ void ImguiSession::useFonts(std::shared_ptr<const Theme> theme) {
   if (theme == fontTheme_) return;
   fontTheme_ = std::move(theme);
   glyphCache_.load(*fontTheme_, maxTextureSide_);
-  triedFaces_.clear();
+  fallbackFonts_.reset();
 }
 
 bool ImguiSession::updateGlyphs() {
@@ -61,18 +61,9 @@ bool ImguiSession::updateGlyphs() {
     changed = true;
   }
   changed = glyphCache_.trim() || changed;
-  for (const char32_t c : glyphRequests_.take()) changed = mergeFontFor(c) || changed;
+  for (const char32_t c : glyphRequests_.take())
+    changed = fallbackFonts_.mergeFor(c, glyphCache_) || changed;
   return changed;
-}
-
-bool ImguiSession::mergeFontFor(char32_t c) {
-  const std::optional<FontFile> face = systemFonts_.find(c, triedFaces_);
-  if (!face) return false;
-  triedFaces_.push_back(*face);
-  const std::optional<std::vector<std::byte>> file = readFontFile(face->path);
-  if (!file) return false;
-  const FallbackFace fallback{*file, face->index, face->color, face->outlines};
-  return glyphCache_.addFallback(fallback) == GlyphCache::Merge::Added;
 }
 
 void ImguiSession::reportIfMissing(unsigned int codepoint) {
@@ -80,7 +71,7 @@ void ImguiSession::reportIfMissing(unsigned int codepoint) {
   const Context ctx{*fontTheme_, kVariantDark, 1, &glyphRequests_};
   std::string text;
   appendUtf8(static_cast<char32_t>(codepoint), text);
-  reportMissingGlyphs(ctx, text, fontTheme_->Size(SizeName::Text));
+  reportMissingGlyphs(ctx, text);
 }
 
 void ImguiSession::deliver(const InputEvent& event) {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/driver/fallback_fonts.h"
 #include "toolkit/driver/input_queue.h"
-#include "toolkit/driver/system_fonts.h"
 #include "toolkit/fonts.h"
 #include "toolkit/widget.h"
 
@@ -48,8 +48,6 @@ class ImguiSession {
  private:
   // A typed character that the atlas lacks: asked for like the ones drawing reports.
   void reportIfMissing(unsigned int codepoint);
-  // Merges the first installed face with c that was not tried before. True when one was added.
-  bool mergeFontFor(char32_t c);
   // Creates and updates the textures the frame uses, checking each upload.
   void uploadTextures(ImDrawData& data);
 
@@ -60,9 +58,7 @@ class ImguiSession {
   bool uploadFailed_ = false;
   std::shared_ptr<const Theme> fontTheme_;
   GlyphRequests glyphRequests_;
-  SystemFonts systemFonts_;
-  // Faces merged, refused or failed: none is read again.
-  std::vector<FontFile> triedFaces_;
+  FallbackFonts fallbackFonts_;
 };
 
 }  // namespace toolkit::driver

@@ -108,7 +108,7 @@ void Entry::draw(const Context& ctx) {
     if (edit.paste != nullptr) {
       flags |= ImGuiInputTextFlags_CallbackAlways;
       // ImGui draws what it edits: ask for the pasted characters' glyphs as for typed ones.
-      reportMissingGlyphs(ctx, edit.paste, ctx.size(SizeName::Text));
+      reportMissingGlyphs(ctx, edit.paste);
     }
   }
 

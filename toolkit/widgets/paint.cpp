@@ -1,6 +1,7 @@
 #include "toolkit/widgets/paint.h"
 
 #include <string>
+#include <unordered_set>
 
 #include "toolkit/fonts.h"
 #include "toolkit/line_text.h"
@@ -44,17 +45,17 @@ Vec2 measureText(std::string_view text, float pixelSize) {
   return {width, pixelSize};
 }
 
-void reportMissingGlyphs(const Context& ctx, std::string_view text, float pixelSize) {
-  ImFontBaked* baked = bakedFont(pixelSize);
-  if (baked == nullptr || ctx.glyphRequests == nullptr) return;
-  ImFont& font = *baked->ContainerFont;
+void reportMissingGlyphs(const Context& ctx, std::string_view text) {
+  ImFont* font = uiFont();
+  if (font == nullptr || !font->IsLoaded() || ctx.glyphRequests == nullptr) return;
+  std::unordered_set<char32_t> asked;  // a long paste repeats its characters
   for (std::size_t at = 0; at < text.size();) {
     const Utf8Char ch = nextCharacter(text.substr(at));
     at += ch.length;
     const char32_t c = ch.codepoint;
     // Asks the font's sources, without rasterizing what is not drawn yet.
-    if (inAtlasRange(c) && c >= 0x20 && !baked->IsGlyphLoaded(static_cast<ImWchar>(c)) &&
-        !font.IsGlyphInFont(static_cast<ImWchar>(c)))
+    if (inAtlasRange(c) && c >= 0x20 && asked.insert(c).second &&
+        !font->IsGlyphInFont(static_cast<ImWchar>(c)))
       ctx.glyphRequests->missing(c);
   }
 }

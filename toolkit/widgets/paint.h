@@ -21,7 +21,7 @@ Vec2 measureText(std::string_view text, float pixelSize);
 
 // Reports the characters of `text` that no source of the font has to ctx.glyphRequests, for text
 // that ImGui draws itself (an entry's). Rasterizes nothing.
-void reportMissingGlyphs(const Context& ctx, std::string_view text, float pixelSize);
+void reportMissingGlyphs(const Context& ctx, std::string_view text);
 
 // Draws text with its top-left corner at pos, clipped to the draw list's current clip rect.
 // ImGui gets only the characters that start left of that rect's right edge, so the cost follows
