@@ -84,7 +84,7 @@ bool GlyphCache::trim() {
   if (builder == nullptr) return false;
   const long long held =
       static_cast<long long>(builder->RectsPackedSurface) - builder->RectsDiscardedSurface;
-  bool full = 2 * held > static_cast<long long>(maxSide_) * maxSide_;
+  bool full = 8 * held > 3 * static_cast<long long>(maxSide_) * maxSide_;
   for (int i = 0; i < builder->BakedPool.Size && !full; ++i) {
     const ImFontBaked& baked = builder->BakedPool[i];
     full = !baked.WantDestroy && baked.Glyphs.Size >= kMaxGlyphsPerSize;

@@ -58,9 +58,11 @@ class GlyphCache {
   void lowerTextureBound();
 
   // Call between frames (after rendering, before the next NewFrame). Starts the cache again, from
-  // what the next frame draws, when its glyphs fill half of the largest texture or one size holds
+  // what the next frame draws, when its glyphs fill 3/8 of the largest texture or one size holds
   // kMaxGlyphsPerSize of them. ImGui itself has no such policy: once the largest texture is
-  // full it fails new glyphs. True when the cache started again.
+  // full it fails new glyphs. At 3/8 the texture seldom needs its largest size (a texture of half
+  // of it holds them, with room for a screenful of new glyphs), which bounds memory: RGBA, the
+  // largest is 64 MiB here and as much again in the driver. True when the cache started again.
   bool trim();
 
   int maxTextureSide() const { return maxSide_; }

@@ -5,6 +5,7 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl2.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,9 @@
 
 namespace toolkit::driver {
 namespace {
+
+// The most time one frame advances ImGui's clock by, in seconds: well under its key repeat delay.
+constexpr float kMaxFrameStep = 0.05f;
 
 ImGuiContext* createContext() {
   ImGuiContext* context = ImGui::CreateContext();
@@ -105,6 +109,10 @@ void ImguiSession::deliver(const InputEvent& event) {
 void ImguiSession::beginFrame(const Context& ctx) {
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplGlfw_NewFrame();
+  // A frame that came late (a font file read after a paste, a busy machine) must not make a key
+  // that is still down look held past ImGui's repeat delay: Ctrl+V would paste twice.
+  ImGuiIO& io = ImGui::GetIO();
+  io.DeltaTime = std::min(io.DeltaTime, kMaxFrameStep);
   ImGui::NewFrame();
   applyTheme(ImGui::GetStyle(), ctx);
 }

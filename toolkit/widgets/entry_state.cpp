@@ -122,12 +122,15 @@ void hideEscape() {
 const char* takePaste(ImGuiID id) {
   ImGuiContext& g = *GImGui;
   if (g.ActiveId != id || g.InputTextState.ID != id) return nullptr;
-  constexpr ImGuiInputFlags kRepeat = ImGuiInputFlags_Repeat;
-  const bool ctrlV = ImGui::IsKeyChordPressed(ImGuiMod_Ctrl | ImGuiKey_V, kRepeat, id);
-  const bool shiftInsert = ImGui::IsKeyChordPressed(ImGuiMod_Shift | ImGuiKey_Insert, kRepeat, id);
-  if (!ctrlV && !shiftInsert) return nullptr;
-  hideKeyPress(ctrlV ? ImGuiKey_V : ImGuiKey_Insert);
-  return ImGui::GetClipboardText();
+  // One paste per press: a key held across a slow frame (the paste's own glyphs may need a font
+  // file read) would otherwise repeat it. ImGui never sees the press, held or not.
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImGuiKey key = io.KeyCtrl ? ImGuiKey_V : io.KeyShift ? ImGuiKey_Insert : ImGuiKey_None;
+  if (key == ImGuiKey_None) return nullptr;
+  const ImGuiKeyChord chord = (key == ImGuiKey_V ? ImGuiMod_Ctrl : ImGuiMod_Shift) | key;
+  const bool pressed = ImGui::IsKeyChordPressed(chord, ImGuiInputFlags_None, id);
+  hideKeyPress(key);
+  return pressed ? ImGui::GetClipboardText() : nullptr;
 }
 
 void typePrivateUseCharacters(ImGuiID id, ImGuiInputTextFlags flags) {

@@ -26,9 +26,10 @@ void activateWithText(ImGuiID id, const std::string& text, int bufferSize);
 void hideEscape();
 
 // When `id` is the active field and the paste shortcut (Ctrl+V, Shift+Insert) was pressed this
-// frame: hides the press from ImGui, whose one-line field would drop tabs and control characters
-// and turn line breaks into blanks, and returns the clipboard's text for the caller to insert as
-// it is. Null otherwise. Call before the field's InputText.
+// frame (once per press, however long the key is held): returns the clipboard's text for the
+// caller to insert as it is. Null otherwise. ImGui never sees the shortcut: its one-line field
+// would drop tabs and control characters and turn line breaks into blanks. Call before the
+// field's InputText.
 const char* takePaste(ImGuiID id);
 
 // ImGui 1.92 drops typed private-use characters (U+E000..U+F8FF). When the frame's typed

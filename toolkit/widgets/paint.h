@@ -12,7 +12,7 @@
 
 namespace toolkit {
 
-// The font loadFonts added, or null before any font is loaded.
+// The font GlyphCache::load added, or null before any font is loaded.
 ImFont* uiFont();
 
 // Size of text drawn at `pixelSize`: one line high; zero wide when empty. Looks at the first
