@@ -432,7 +432,10 @@ class KeyboardFocus(Scenario):
             image, button_x, fill) != line(on_button, button_x, fill))
         client.key_up("space")
         client.wait_screen("the button released", lambda image: image.data == on_button.data)
-        client.key("shift+Tab")
+        # Round past the list back to the entry. (Shift+Tab is left to the headless table: the
+        # drawing library's window backend reads modifiers live, so a late frame can miss them.)
+        client.key("Tab")
+        client.key("Tab")
         client.wait_screen("the entry's ring again", lambda image: image.data == in_entry.data)
         self.send(server, client, "", c_login("ana") + c_message("hi", 0))
         client.wait_rows([GREY])
