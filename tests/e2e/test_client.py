@@ -233,11 +233,14 @@ class TextInput(Scenario):
     def test_pasted_characters_the_built_in_font_lacks_are_drawn_in_the_entry(self):
         server, client = self.start()
         client.key("Tab")
+        empty = poll("the entry settled", lambda: settled(client))
         # No font has U+FDD0: it shows what the replacement glyph looks like there.
         self.xvfb.set_clipboard("\ufdd0" * 4)
         client.key("ctrl+v")
+        poll("the paste drawn", lambda: client.screenshot().data != empty.data)
         replacement = poll("the entry settled", lambda: settled(client))
         client.key("ctrl+a")
+        poll("the text selected", lambda: client.screenshot().data != replacement.data)
         self.xvfb.set_clipboard("\u6f22\u5b57\u6f22\u5b57")
         client.key("ctrl+v")
         poll("the pasted CJK drawn unlike replacement glyphs",

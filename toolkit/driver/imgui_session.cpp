@@ -14,11 +14,40 @@
 #include "toolkit/line_text.h"
 #include "toolkit/widgets/paint.h"
 
+// The GLFW backend's key map; defined there, not declared in its header.
+ImGuiKey ImGui_ImplGlfw_KeyToImGuiKey(int keycode, int scancode);
+
 namespace toolkit::driver {
 namespace {
 
 // The most time one frame advances ImGui's clock by, in seconds: well under its key repeat delay.
 constexpr float kMaxFrameStep = 0.05f;
+
+// Whether a modifier was down when a key changed: its bit in the event's mods, or, for the
+// modifier's own keys, the change itself (GLFW gives the state from before the change).
+bool modifierDown(const InputEvent& key, int bit, int left, int right) {
+  if (key.code == left || key.code == right) return key.action != KeyAction::Release;
+  return (key.mods & bit) != 0;
+}
+
+// A key goes to ImGui with the modifiers of its own event. The backend's key callback reads them
+// from the keyboard as it is now, and events reach ImGui a frame or more after they happened (see
+// InputQueue): on a busy machine Ctrl was already up when its V arrived, and the paste was lost.
+void deliverKey(const InputEvent& key) {
+  if (key.action == KeyAction::Repeat) return;  // ImGui repeats held keys itself
+  ImGuiIO& io = ImGui::GetIO();
+  io.AddKeyEvent(ImGuiMod_Ctrl, modifierDown(key, GLFW_MOD_CONTROL, GLFW_KEY_LEFT_CONTROL,
+                                             GLFW_KEY_RIGHT_CONTROL));
+  io.AddKeyEvent(ImGuiMod_Shift,
+                 modifierDown(key, GLFW_MOD_SHIFT, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT));
+  io.AddKeyEvent(ImGuiMod_Alt,
+                 modifierDown(key, GLFW_MOD_ALT, GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT));
+  io.AddKeyEvent(ImGuiMod_Super,
+                 modifierDown(key, GLFW_MOD_SUPER, GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER));
+  const ImGuiKey imguiKey = ImGui_ImplGlfw_KeyToImGuiKey(key.code, key.scancode);
+  io.AddKeyEvent(imguiKey, key.action == KeyAction::Press);
+  io.SetKeyEventNativeData(imguiKey, key.code, key.scancode);
+}
 
 ImGuiContext* createContext() {
   ImGuiContext* context = ImGui::CreateContext();
@@ -82,7 +111,7 @@ void ImguiSession::deliver(const InputEvent& event) {
   const int action = static_cast<int>(event.action);
   switch (event.kind) {
     case InputEvent::Kind::Key:
-      ImGui_ImplGlfw_KeyCallback(window_, event.code, event.scancode, action, event.mods);
+      deliverKey(event);
       break;
     case InputEvent::Kind::Char:
       reportIfMissing(event.codepoint);  // the entry's own drawing reports nothing
