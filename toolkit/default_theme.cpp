@@ -22,9 +22,11 @@ constexpr Rgba rgb8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t
 constexpr std::size_t kColorCount = static_cast<std::size_t>(ColorName::Border) + 1;
 using Palette = std::array<Rgba, kColorCount>;
 
-// In ColorName order. The dark palette keeps every highlight below level 150 so that text of
-// grey 150 stays the brightest thing in a row. Outlines and the scroll bar's thumb stand out by
+// In ColorName order. The dark palette keeps every grey highlight below level 150 so that text of
+// grey 150 stays the brightest grey in a row. Outlines and the scroll bar's thumb stand out by
 // 3:1 at least from what they border, the placeholder by 4.5:1 from the entry (WCAG contrast).
+// The focus ring differs by 3:1 from whatever it covers: the outline, the window, an entry, a
+// button, a selected row; so it is far lighter than the outline on dark, far darker on light.
 constexpr Palette kDark = {
     rgb8(30, 31, 34),         // Background
     rgb8(230, 230, 230),      // Foreground
@@ -35,7 +37,7 @@ constexpr Palette kDark = {
     rgb8(48, 50, 56),         // ButtonPressed
     rgb8(255, 255, 255, 16),  // Hover
     rgb8(38, 70, 112),        // Selection
-    rgb8(74, 128, 204),       // Focus
+    rgb8(200, 230, 255),      // Focus
     rgb8(118, 120, 128),      // ScrollBar
     rgb8(56, 58, 62),         // Separator
     rgb8(120, 122, 130),      // Border
@@ -51,7 +53,7 @@ constexpr Palette kLight = {
     rgb8(192, 192, 200),  // ButtonPressed
     rgb8(0, 0, 0, 14),    // Hover
     rgb8(176, 204, 240),  // Selection
-    rgb8(52, 112, 212),   // Focus
+    rgb8(0, 40, 120),     // Focus
     rgb8(136, 136, 140),  // ScrollBar
     rgb8(214, 214, 214),  // Separator
     rgb8(128, 128, 134),  // Border

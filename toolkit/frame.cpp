@@ -2,16 +2,21 @@
 
 #include <imgui.h>
 
+#include <optional>
+
 #include "toolkit/color.h"
+#include "toolkit/focus_order.h"
 #include "toolkit/widgets/paint.h"
 
 namespace toolkit {
 namespace {
 
+// Tab is the toolkit's own (FocusOrder): ImGui's tabbing reaches text fields only and, once the
+// content changes, can hold on to a widget that has left.
 constexpr ImGuiWindowFlags kRootWindowFlags =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse |
-    ImGuiWindowFlags_NoBringToFrontOnFocus;
+    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavInputs;
 
 void setColor(ImGuiStyle& style, ImGuiCol slot, Rgba color) {
   style.Colors[slot] = toImVec4(color);
@@ -22,6 +27,9 @@ void applyColors(ImGuiStyle& style, const Context& ctx) {
   for (ImGuiCol slot : {ImGuiCol_WindowBg, ImGuiCol_ChildBg, ImGuiCol_PopupBg})
     setColor(style, slot, c(ColorName::Background));
   setColor(style, ImGuiCol_Text, c(ColorName::Foreground));
+  // The caret shows only in the active window: an inactive one gets no keys.
+  setColor(style, ImGuiCol_InputTextCursor,
+           ctx.windowActive ? c(ColorName::Foreground) : Rgba{0, 0, 0, 0});
   setColor(style, ImGuiCol_TextDisabled, c(ColorName::Placeholder));  // an entry's hint
   for (ImGuiCol slot : {ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive})
     setColor(style, slot, c(ColorName::InputBackground));
@@ -39,6 +47,17 @@ void applyColors(ImGuiStyle& style, const Context& ctx) {
     setColor(style, slot, c(ColorName::ScrollBar));
   setColor(style, ImGuiCol_Separator, c(ColorName::Separator));
   setColor(style, ImGuiCol_Border, c(ColorName::Border));
+}
+
+std::optional<TabDirection> tabPressed(const ImGuiIO& io) {
+  if (io.KeyCtrl || io.KeyAlt || !ImGui::IsKeyPressed(ImGuiKey_Tab)) return std::nullopt;
+  return io.KeyShift ? TabDirection::Backward : TabDirection::Forward;
+}
+
+bool anyMouseClicked() {
+  for (int button = 0; button < ImGuiMouseButton_COUNT; ++button)
+    if (ImGui::IsMouseClicked(button)) return true;
+  return false;
 }
 
 }  // namespace
@@ -67,6 +86,7 @@ void applyTheme(ImGuiStyle& style, const Context& ctx) {
 
 void drawFrame(Widget& root, const Context& ctx) {
   const ImGuiIO& io = ImGui::GetIO();
+  if (ctx.focus != nullptr) ctx.focus->beginFrame(tabPressed(io), anyMouseClicked());
   ImGui::SetNextWindowPos({0, 0});
   ImGui::SetNextWindowSize(io.DisplaySize);
   ImGui::Begin("##tarnwicke", nullptr, kRootWindowFlags);

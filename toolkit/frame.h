@@ -8,7 +8,9 @@
 //   feed input into io's event queue (AddKeyEvent, AddInputCharacter, AddMousePosEvent,
 //   AddMouseButtonEvent, AddMouseWheelEvent) and io.DisplaySize, the window's content size in the
 //   pixels that theme sizes times ctx.scale are measured in (screen coordinates: pixels on X11 and
-//   Windows);
+//   Windows), and the window's focus events (AddFocusEvent);
+//   a ctx whose focus is the window's one FocusOrder, kept from frame to frame, and whose
+//   windowActive says whether the window is the one the system gives the keys to;
 //   ImGui::NewFrame(); applyTheme(ImGui::GetStyle(), ctx); drawFrame(root, ctx);
 //   ImGui::Render(); update the textures the draw data lists, and draw it; then
 //   GlyphCache::trim() and the fonts for the characters reported to ctx.glyphRequests.
@@ -37,7 +39,8 @@ void configureIo(ImGuiIO& io);
 void applyTheme(ImGuiStyle& style, const Context& ctx);
 
 // Lays root out over the whole display (io.DisplaySize, origin at the top left) and draws it in
-// one undecorated, unmovable ImGui window. Between NewFrame and Render.
+// one undecorated, unmovable ImGui window; moves the keyboard focus on Tab and Shift+Tab (see
+// FocusOrder). Between NewFrame and Render.
 void drawFrame(Widget& root, const Context& ctx);
 
 // The smallest window content size for root, in logical pixels times ctx.scale. Needs the current

@@ -37,7 +37,7 @@ enum class ColorName {
   ButtonPressed,
   Hover,      // a row under the pointer
   Selection,  // selected row, selected text
-  Focus,      // a focused entry's border
+  Focus,      // the ring around what holds the keyboard focus
   ScrollBar,  // the scroll bar's thumb
   Separator,
   Border,  // the outline of entries and buttons

@@ -6,6 +6,7 @@
 
 namespace toolkit {
 
+class FocusOrder;
 class GlyphRequests;
 
 struct Vec2 {
@@ -18,13 +19,16 @@ struct Rect {
 };
 
 // What measuring and drawing look up: the installed theme, the variant colours are looked up
-// with, and the window's content scale; and where drawing reports characters without a glyph
-// (none: not reported).
+// with, and the window's content scale; where drawing reports characters without a glyph (none:
+// not reported); the window's focus stops (none: Tab moves nothing); and whether the window is
+// the active one, the one that gets the keys: only then do focus rings and the caret show.
 struct Context {
   const Theme& theme;
   ThemeVariant variant = kVariantDark;
   float scale = 1;
   GlyphRequests* glyphRequests = nullptr;
+  FocusOrder* focus = nullptr;
+  bool windowActive = true;
 
   float size(SizeName name) const { return theme.Size(name) * scale; }
   Rgba color(ColorName name) const { return theme.Color(name, variant); }

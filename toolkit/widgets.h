@@ -13,6 +13,8 @@
 namespace toolkit {
 
 // A virtualized list: rows exist only for what is in view and are reused for other indexes.
+// A click or Tab gives it the keyboard focus; Up, Down, Page Up, Page Down, Home and End then
+// scroll it.
 class List : public Widget {
  public:
   using CountFn = std::function<std::int64_t()>;
@@ -62,6 +64,7 @@ class Entry : public Widget {
   std::unique_ptr<State> state_;
 };
 
+// Tapped by a click, and while it holds the keyboard focus by Space, Enter or keypad Enter.
 class Button : public Widget {
  public:
   Button(std::string text, std::function<void()> onTapped);
@@ -110,7 +113,8 @@ class CanvasText : public Widget {
 };
 
 // Top and bottom at full width and natural height, left and right at natural width between
-// them, the centre takes the rest. Any part may be null.
+// them, the centre takes the rest. Any part may be null. Parts are drawn, and reached by Tab, in
+// reading order: top; left, centre, right; bottom.
 class Border : public Widget {
  public:
   Border(std::shared_ptr<Widget> top, std::shared_ptr<Widget> bottom, std::shared_ptr<Widget> left,

@@ -353,6 +353,35 @@ class Client:
     def type(self, text):
         self.xvfb.run("xdotool", "type", "--delay", "30", "--", text)
 
+    def key_down(self, key):
+        self.xvfb.run("xdotool", "keydown", key)
+
+    def key_up(self, key):
+        self.xvfb.run("xdotool", "keyup", key)
+
+    def focus_elsewhere(self):
+        """Gives the display's keyboard focus to its root window, as switching to another program
+        does: the window is no longer the active one."""
+        info = self.xvfb.run("xwininfo", "-root").decode()
+        root = re.search(r"Window id: (0x[0-9a-f]+)", info)[1]
+        self.xvfb.run("xdotool", "windowfocus", str(int(root, 16)))
+
+    def focus_window(self):
+        """Makes the window the active one again."""
+        self.xvfb.run("xdotool", "windowfocus", str(self.window))
+
+    def wait_screen(self, what, condition):
+        """Waits until a screenshot meets `condition` and the next one is the same (no frame of
+        it was still to come), and returns it."""
+        last = [None]
+
+        def probe():
+            image = self.screenshot()
+            settled = last[0] is not None and image.data == last[0].data
+            last[0] = image if condition(image) else None
+            return settled and image
+        return poll(what, probe)
+
     def click(self, x, y):
         """Clicks at (x, y) inside the window, then moves the pointer off the window."""
         self.xvfb.run("xdotool", "mousemove", "--window", str(self.window), str(x), str(y),

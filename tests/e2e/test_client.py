@@ -402,6 +402,89 @@ class ListKeyboard(Scenario):
         self.assertNotEqual(paged.data, at_end.data)
 
 
+def contrast(a, b):
+    """WCAG's contrast ratio of two 8-bit sRGB pixels, from 1 (equal) to 21."""
+    def luminance(pixel):
+        r, g, b = (c / 255 / 12.92 if c / 255 <= 0.04045 else ((c / 255 + 0.055) / 1.055) ** 2.4
+                   for c in pixel)
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b
+    darker, lighter = sorted((luminance(a), luminance(b)))
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+class KeyboardFocus(Scenario):
+    def chat_view(self, client):
+        """The chat view with nothing focused, once drawn: its screenshot and its input row's top
+        line. The input row runs to the window's bottom line; the login view leaves a margin."""
+        def drawn(image):
+            bottom = image.line(image.height - 1)
+            return sum(p != image.pixel(0, 0) for p in bottom) > image.width // 2
+        image = client.wait_screen("the chat view", drawn)
+        return image, input_row_top(image)
+
+    def test_tab_takes_the_focus_from_the_entry_to_the_update_button_and_space_taps_it(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        client.wait_stdout(FIRST)
+        unfocused, top = self.chat_view(client)
+        width = unfocused.width
+        button_x, entry_x = width - 20, 20  # clear of rounded corners and of text
+
+        def line(image, x, y):
+            return [image.pixel(i, y) for i in range(x - 8, x + 8)]
+        client.key("Tab")
+        client.type("hi")
+        in_entry = client.wait_screen("the entry's ring", lambda image: line(
+            image, entry_x, top) != line(unfocused, entry_x, top))
+        client.key("Tab")
+        on_button = client.wait_screen("the button's ring", lambda image: line(
+            image, button_x, top) != line(unfocused, button_x, top))
+        # A ring two lines deep, each 3:1 at least from what the button shows there unfocused;
+        # the entry's is gone.
+        for y in (top, top + 1):
+            for x in range(button_x - 8, button_x + 8):
+                self.assertGreaterEqual(contrast(on_button.pixel(x, y), unfocused.pixel(x, y)), 3,
+                                        (x, y, on_button.pixel(x, y), unfocused.pixel(x, y)))
+            self.assertEqual(line(on_button, entry_x, y), line(unfocused, entry_x, y))
+        self.assertNotEqual(line(in_entry, button_x, top), line(on_button, button_x, top))
+
+        # Space holds the button down (its fill inside the ring changes) and taps it; "Update"
+        # sends nothing and prints nothing, and the space goes into no entry.
+        fill = top + 3
+        client.key_down("space")
+        client.wait_screen("the button pressed", lambda image: line(
+            image, button_x, fill) != line(on_button, button_x, fill))
+        client.key_up("space")
+        client.wait_screen("the button released", lambda image: image.data == on_button.data)
+        # Round past the list back to the entry. (Shift+Tab is left to the headless table: the
+        # drawing library's window backend reads modifiers live, so a late frame can miss them.)
+        client.key("Tab")
+        client.key("Tab")
+        client.wait_screen("the entry's ring again", lambda image: image.data == in_entry.data)
+        self.send(server, client, "", c_login("ana") + c_message("hi", 0))
+        client.wait_rows([GREY])
+        client.close_window()
+        self.assert_closed_with(client, 0, FIRST)
+        self.assertEqual(server.wait_peer_closed(), c_login("ana") + c_message("hi", 0))
+
+    def test_a_window_that_is_not_active_shows_no_ring_and_no_caret(self):
+        server, client = self.start()
+        self.log_in(server, client, "ana")
+        unfocused, _ = self.chat_view(client)
+        client.key("Tab")
+        focused = client.wait_screen("the entry's ring and caret",
+                                     lambda image: image.data != unfocused.data)
+        client.focus_elsewhere()
+        client.wait_screen("the window drawn as with nothing focused",
+                           lambda image: image.data == unfocused.data)
+        client.focus_window()
+        client.wait_screen("the ring and caret back", lambda image: image.data == focused.data)
+        # The focus stayed in the entry all along.
+        self.send(server, client, "x", c_login("ana") + c_message("x", 0))
+        client.close_window()
+        self.assertEqual(client.wait_exit(), 0)
+
+
 class UnderLoad(Scenario):
     """Floods: the reader hands the UI thread bounded batches and gathers its trace lines."""
 

@@ -20,6 +20,11 @@ Headless::~Headless() {
   ImGui::DestroyContext(context_);
 }
 
+void Headless::setWindowActive(bool active) {
+  windowActive_ = active;
+  ImGui::GetIO().AddFocusEvent(active);
+}
+
 void Headless::frame(Widget& root) {
   ImGui::NewFrame();
   applyTheme(ImGui::GetStyle(), ctx());
@@ -102,6 +107,23 @@ bool Headless::drewColor(ImU32 color) {
       if (v.col == color) return true;
   }
   return false;
+}
+
+bool Headless::drewColorWithin(ImU32 color, Rect rect) {
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (data == nullptr) return false;
+  bool drawn = false;
+  for (int l = 0; l < data->CmdListsCount; ++l) {
+    for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
+      if (v.col != color) continue;
+      drawn = true;
+      constexpr float kEdge = 1.5f;
+      if (v.pos.x < rect.x - kEdge || v.pos.x > rect.x + rect.w + kEdge ||
+          v.pos.y < rect.y - kEdge || v.pos.y > rect.y + rect.h + kEdge)
+        return false;
+    }
+  }
+  return drawn;
 }
 
 }  // namespace toolkit::testing

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "toolkit/focus_order.h"
 #include "toolkit/fonts.h"
 #include "toolkit/theme.h"
 #include "toolkit/widget.h"
@@ -22,11 +23,16 @@ class Headless {
   Headless(const Headless&) = delete;
   Headless& operator=(const Headless&) = delete;
 
-  Context ctx() const { return {*theme_, variant_, scale_, glyphRequests_.get()}; }
+  Context ctx() const {
+    return {*theme_, variant_, scale_, glyphRequests_.get(), focus_.get(), windowActive_};
+  }
   // What drawing reported missing from the atlas.
   GlyphRequests& glyphRequests() { return *glyphRequests_; }
   const Theme& theme() const { return *theme_; }
   GlyphCache& glyphCache() { return *glyphCache_; }
+
+  // Whether the window is the active one, as the window system says (the driver tells ImGui too).
+  void setWindowActive(bool active);
 
   // One frame: NewFrame, applyTheme, drawFrame(root), Render. Input set before it applies to it.
   void frame(Widget& root);
@@ -46,6 +52,9 @@ class Headless {
 
   // Whether the last rendered frame holds a vertex of this colour.
   static bool drewColor(ImU32 color);
+  // Whether it holds vertices of this colour, every one of them inside `rect` or less than 1.5
+  // pixels out (an antialiased line's fading edge reaches a pixel past its path).
+  static bool drewColorWithin(ImU32 color, Rect rect);
 
  private:
   std::shared_ptr<const Theme> theme_;
@@ -53,6 +62,8 @@ class Headless {
   float scale_;
   ImGuiContext* context_;
   std::unique_ptr<GlyphRequests> glyphRequests_ = std::make_unique<GlyphRequests>();
+  std::unique_ptr<FocusOrder> focus_ = std::make_unique<FocusOrder>();
+  bool windowActive_ = true;
   std::unique_ptr<GlyphCache> glyphCache_;
   long long texelsUploaded_ = 0;
 

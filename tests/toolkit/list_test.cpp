@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                 0}),
     [](const ::testing::TestParamInfo<KeyCase>& tp) { return tp.param.name; });
 
-// Whether the entry is drawn before the list (a border draws its bottom first) or after it.
+// Whether the entry is drawn before the list (above it in a box) or after it.
 class ScrollBarFocusTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ScrollBarFocusTest, APressOnTheScrollBarLeavesTheFocusWhereItWas) {
@@ -407,7 +407,7 @@ TEST_P(ScrollBarFocusTest, APressOnTheScrollBarLeavesTheFocusWhereItWas) {
   auto entry = std::make_shared<Entry>();
   std::shared_ptr<Widget> root;
   if (entryFirst)
-    root = std::make_shared<Border>(nullptr, entry, nullptr, nullptr, p.list);
+    root = std::make_shared<VBox>(std::vector<std::shared_ptr<Widget>>{entry, p.list});
   else
     root = std::make_shared<VBox>(std::vector<std::shared_ptr<Widget>>{p.list, entry});
   Headless ui({400, 300});

@@ -121,7 +121,8 @@ double contrast(Rgba a, Rgba b) {
 class ContrastTest : public ::testing::TestWithParam<StyleCase> {};
 
 // What a user must tell apart: text at 4.5:1, a component's boundary at 3:1 against what is
-// next to it.
+// next to it, and the focus ring at 3:1 against what its pixels show without the focus (the
+// outline it covers, the window around a list, an entry's or a button's fill, a selected row).
 TEST_P(ContrastTest, TextAndBoundariesStandOutFromWhatTheyAreDrawnOn) {
   const ThemeVariant variant = GetParam().variant;
   const auto color = [&](ColorName name) { return defaultTheme()->Color(name, variant); };
@@ -136,8 +137,13 @@ TEST_P(ContrastTest, TextAndBoundariesStandOutFromWhatTheyAreDrawnOn) {
       {"button text", ColorName::Foreground, ColorName::Button, 4.5},
       {"outline on the window", ColorName::Border, ColorName::Background, 3},
       {"outline on an entry", ColorName::Border, ColorName::InputBackground, 3},
+      {"focus over the outline", ColorName::Focus, ColorName::Border, 3},
       {"focus on the window", ColorName::Focus, ColorName::Background, 3},
       {"focus on an entry", ColorName::Focus, ColorName::InputBackground, 3},
+      {"focus on a button", ColorName::Focus, ColorName::Button, 3},
+      {"focus on a hovered button", ColorName::Focus, ColorName::ButtonHovered, 3},
+      {"focus on a pressed button", ColorName::Focus, ColorName::ButtonPressed, 3},
+      {"focus on a selected row", ColorName::Focus, ColorName::Selection, 3},
       {"scroll bar thumb", ColorName::ScrollBar, ColorName::Background, 3},
   };
   for (const auto& c : cases)

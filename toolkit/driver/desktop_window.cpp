@@ -135,9 +135,12 @@ float DesktopWindow::contentScale() const {
   return scale > 0 ? scale : 1.0f;
 }
 
-Context DesktopWindow::frameContext(const Theme& theme) const {
-  return Context{theme, settings_.variant(), contentScale(),
-                 session_ ? session_->glyphRequests() : nullptr};
+Context DesktopWindow::frameContext(const Theme& theme) {
+  // GLFW follows the focus events as they come (the callback also asks for frames), so a window
+  // that stops being the active one is drawn without its focus ring and caret at once.
+  return Context{theme,          settings_.variant(),
+                 contentScale(), session_ ? session_->glyphRequests() : nullptr,
+                 &focus_,        glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE};
 }
 
 void DesktopWindow::takeNewContent() {

@@ -8,6 +8,7 @@
 
 #include "toolkit/app.h"
 #include "toolkit/driver/input_queue.h"
+#include "toolkit/focus_order.h"
 #include "toolkit/ui_queue.h"
 
 struct GLFWwindow;
@@ -44,7 +45,7 @@ class DesktopWindow : public Window {
   static int displayRefreshRate();
   void requestFrames() { framesWanted_ = kSettleFrames; }
   float contentScale() const;
-  Context frameContext(const Theme& theme) const;
+  Context frameContext(const Theme& theme);
   void takeNewContent();
   // Screen coordinates (pixels on X11 and Windows).
   struct Size {
@@ -66,6 +67,7 @@ class DesktopWindow : public Window {
   GLFWwindow* window_ = nullptr;
   std::unique_ptr<ImguiSession> session_;
   InputQueue input_;
+  FocusOrder focus_;
   int framesWanted_ = 0;
 
   std::shared_ptr<Widget> content_;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "toolkit/color.h"
 #include "toolkit/widgets.h"
 #include "toolkit/widgets/entry_state.h"
+#include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/paint.h"
 
 namespace toolkit {
@@ -96,6 +96,9 @@ void Entry::draw(const Context& ctx) {
     else
       forgetEditState(id);
   }
+  // Tab brings the focus here with the draft kept, the cursor at its end.
+  if (focusStop(ctx, id, /*typing=*/true, isActive(id)))
+    activateWithText(id, s.text, bufferSize(s.text));
   ImGuiInputTextFlags flags = kFlags;
   Edit edit{s.text};
   if (isActive(id)) {
@@ -115,10 +118,9 @@ void Entry::draw(const Context& ctx) {
   const bool entered = ImGui::InputTextWithHint("##entry", s.placeholder.c_str(), s.text.data(),
                                                 static_cast<std::size_t>(bufferSize(s.text)), flags,
                                                 editBuffer, &edit);
-  if (ImGui::IsItemActive() || entered) {
-    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
-                                        toImU32(ctx.color(ColorName::Focus)),
-                                        ImGui::GetStyle().FrameRounding, 0, ctx.scale);
+  if ((ImGui::IsItemActive() || entered) && showsFocus(ctx, id, /*typing=*/true)) {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    drawFocusRing(ctx, {min.x, min.y, max.x - min.x, max.y - min.y});
   }
 
   if (entered) {

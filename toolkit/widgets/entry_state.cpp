@@ -98,6 +98,13 @@ bool hasFocus(ImGuiID id) {
   return id != 0 && ImGui::GetFocusID() == id;
 }
 
+void focusItem(ImGuiID id) {
+  ImGuiContext& g = *GImGui;
+  if (g.ActiveId != 0 && g.ActiveId != id) ImGui::ClearActiveID();
+  ImGui::SetFocusID(id, g.CurrentWindow);
+  ImGui::FocusWindow(g.CurrentWindow);
+}
+
 void keepFocusThroughPress() {
   ImGuiContext& g = *GImGui;
   g.IO.MouseClicked[0] = false;

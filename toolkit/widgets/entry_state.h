@@ -42,6 +42,10 @@ void typePrivateUseCharacters(ImGuiID id, ImGuiInputTextFlags flags);
 // field, a list's rows), until another takes it.
 bool hasFocus(ImGuiID id);
 
+// Gives the keyboard focus to `id`, an item that is no text field (a button, a list's rows), as
+// Tab does: the item is not pressed, and a text field that was active lets its focus go.
+void focusItem(ImGuiID id);
+
 // For a press that the caller handles itself without taking the keyboard focus (a scroll bar):
 // items drawn after it in this frame do not see the press, and a text field that let its focus
 // go because of the press earlier in this frame takes it back, its edit state untouched.

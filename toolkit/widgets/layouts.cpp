@@ -53,7 +53,8 @@ void Border::layout(const Context& ctx, Rect rect) {
 }
 
 void Border::draw(const Context& ctx) {
-  for (const auto* part : {&top_, &bottom_, &left_, &right_, &center_}) drawIf(*part, ctx);
+  // Reading order, which is the order Tab takes through the window.
+  for (const auto* part : {&top_, &left_, &center_, &right_, &bottom_}) drawIf(*part, ctx);
 }
 
 VBox::VBox(std::vector<std::shared_ptr<Widget>> children) : children_(std::move(children)) {

@@ -9,6 +9,7 @@
 #include "toolkit/visible_rows.h"
 #include "toolkit/widgets.h"
 #include "toolkit/widgets/entry_state.h"
+#include "toolkit/widgets/focus.h"
 #include "toolkit/widgets/scroll_bar.h"
 
 namespace toolkit {
@@ -148,9 +149,13 @@ void List::State::drawRows(const Context& ctx) {
   ImDrawList& drawList = *ImGui::GetWindowDrawList();
   const ImVec2 viewMin{view.x, view.y}, viewMax{view.x + view.w, view.y + view.h};
   std::int64_t hovered = -1;
+  bool ring = false;
   if (view.w > 0 && view.h > 0) {
     ImGui::SetCursorScreenPos(viewMin);
     ImGui::InvisibleButton("##rows", {view.w, view.h});
+    const ImGuiID id = ImGui::GetItemID();
+    if (focusStop(ctx, id, /*typing=*/false, hasFocus(id))) focusItem(id);
+    ring = hasFocus(id) && showsFocus(ctx, id, /*typing=*/false);
     if (ImGui::IsItemActivated()) {
       const std::int64_t clicked = indexAt(ImGui::GetIO().MouseClickedPos[0].y);
       if (clicked >= 0) selected = clicked;
@@ -174,6 +179,7 @@ void List::State::drawRows(const Context& ctx) {
     drawList.PopClipRect();
   }
   drawList.PopClipRect();
+  if (ring) drawFocusRing(ctx, bounds);
 }
 
 List::List(CountFn count, CreateRowFn createRow, UpdateRowFn updateRow)
