@@ -32,7 +32,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 import harness  # noqa: E402
 from chat_server import int32, string  # noqa: E402
-from flood_bench import Build, Program, Server, xdotool  # noqa: E402
+from flood_bench import Build, Program, Server, summary, xdotool  # noqa: E402
 
 FIRST = 0x4E00
 SLOW_PAGE = 0.050  # seconds: the goal for a page on which the texture does not grow
@@ -145,11 +145,6 @@ def run_once(xvfb, build, workdir, args, scale):
     finally:
         client.stop()
         server.stop()
-
-
-def summary(values, scale=1.0, unit=""):
-    values = [v * scale for v in values]
-    return f"min {min(values):8.1f}{unit}  median {statistics.median(values):8.1f}{unit}"
 
 
 def report(scale, runs, args):

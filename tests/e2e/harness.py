@@ -196,6 +196,21 @@ def list_rows(image):
     return rows
 
 
+def row_band(image, row):
+    """The screenshot's band of one row, across the whole width."""
+    return image.crop(0, row.top, image.width, row.bottom)
+
+
+def rows_drawn_unlike(client, count, first, second):
+    """A probe: the list shows `count` rows and rows `first` and `second` look different."""
+    def probe():
+        image = client.screenshot()
+        rows = list_rows(image)
+        return len(rows) == count and (row_band(image, rows[first]).data
+                                       != row_band(image, rows[second]).data)
+    return probe
+
+
 def scroll_thumb(image, bottom, bar_width=12):
     """The scroll bar's thumb in the lines [0, bottom) of a list that spans the image's width:
     (top, end) of the longest run of pixels off the background in the bar's middle column."""

@@ -13,7 +13,7 @@ import time
 import unittest
 
 from harness import (FRAMED, Client, Xvfb, chat_server, input_row_top, list_rows, poll,
-                     scroll_thumb)
+                     row_band, rows_drawn_unlike, scroll_thumb)
 
 c_login, c_message = chat_server.c_login, chat_server.c_message
 int32, string = chat_server.int32, chat_server.string
@@ -616,13 +616,7 @@ class RowDrawing(Scenario):
         # symbol; nothing of a second line shows between rows (a band of ink a row, no more).
         self.assertGreater(rows[0].right, rows[2].right + 20, rows)
 
-        def pictures_unlike_replacement_glyphs():
-            image = client.screenshot()
-            rows = list_rows(image)
-            return len(rows) == 5 and (image.crop(0, rows[3].top, image.width, rows[3].bottom).data
-                                       != image.crop(0, rows[4].top, image.width,
-                                                     rows[4].bottom).data)
-        poll("control characters drawn as their pictures", pictures_unlike_replacement_glyphs)
+        poll("control characters drawn as their pictures", rows_drawn_unlike(client, 5, 3, 4))
         client.close_window()
         self.assertEqual(client.wait_exit(), 0)
 
@@ -637,7 +631,7 @@ class RowDrawing(Scenario):
             if len(rows) != 2:
                 return False
             ink = [(r.bottom - r.top, r.right,
-                    image.crop(0, r.top, image.width, r.bottom).data) for r in rows]
+                    row_band(image, r).data) for r in rows]
             return ink[0] != ink[1]
         poll("the CJK row drawn unlike the replacement glyphs", bands_differ)
         client.close_window()
@@ -661,7 +655,7 @@ EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"  # fonts-noto-c
 
 def coloured_pixels(image, row):
     """Pixels of a row whose channels differ clearly: none in grey or white text."""
-    band = image.crop(0, row.top, image.width, row.bottom)
+    band = row_band(image, row)
     return sum(max(p) - min(p) > 60 for y in range(band.height) for p in band.line(y))
 
 

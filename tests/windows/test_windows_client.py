@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import unittest
 
-from test_client import (FIRST, WQY, Scenario, c_login, c_message, list_rows, poll,
+from test_client import (FIRST, WQY, Scenario, c_login, c_message, poll, rows_drawn_unlike,
                          s_confirmation, s_message)
 
 
@@ -46,13 +46,8 @@ class UnderWine(Scenario):
         # U+FDD0 is a noncharacter: no font has it, so it draws as the replacement glyph.
         server.send(s_message("bo", "\u6f22\u5b57\u6f22\u5b57") + s_message("bo", "\ufdd0" * 4))
 
-        def bands_differ():
-            image = client.screenshot()
-            rows = list_rows(image)
-            return len(rows) == 2 and (image.crop(0, rows[0].top, image.width, rows[0].bottom).data
-                                       != image.crop(0, rows[1].top, image.width,
-                                                     rows[1].bottom).data)
-        poll("the CJK row drawn unlike the replacement glyphs", bands_differ)
+        poll("the CJK row drawn unlike the replacement glyphs",
+             rows_drawn_unlike(client, 2, 0, 1))
         client.close_window()
         self.assertEqual(client.wait_exit(), 0)
 
