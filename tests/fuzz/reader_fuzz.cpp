@@ -48,7 +48,8 @@ namespace {
 constexpr std::size_t kReadingBytesPerInputByte = 32;
 constexpr std::size_t kReadingSlack = 256 * 1024;
 // What drawing the list may cost, whatever the input: a row hands the drawing library only what
-// fits its width, so no text's length reaches a frame.
+// fits its width, so no text's length reaches a frame. The glyph texture comes on top (see
+// glyphTextureBytes).
 constexpr std::size_t kDrawingBound = 1024 * 1024;
 // Frames drawn between arrivals in one input: enough to interleave drawing with the stream.
 constexpr int kMostFramesPerInput = 16;
@@ -167,7 +168,14 @@ class DiscardingSink final : public protocol::ByteSink {
 // input would dwarf the rest.
 toolkit::testing::Headless& screen() {
   struct Screen {
-    Screen() { ImGui::GetIO().MousePos = {320, 240}; }
+    Screen() {
+      ImGui::GetIO().MousePos = {320, 240};
+      // ImGui indexes a font size's glyphs by character, up to the highest one asked for: a
+      // one-time cost of some megabytes for the last plane, the program's and not an input's.
+      const float rowSize = headless.theme().Size(toolkit::SizeName::Text) * headless.ctx().scale;
+      ImGui::GetIO().Fonts->Fonts[0]->GetFontBaked(rowSize)->GetCharAdvance(
+          IM_UNICODE_CODEPOINT_MAX);
+    }
     toolkit::testing::Headless headless;
   };
   static Screen screen;
@@ -307,6 +315,13 @@ void runReader(const Plan& plan, fuzzing::HeapTally& drawing) {
   checkOutcome(plan, side, trace);
 }
 
+// The glyph texture grows as characters are first drawn, and while it grows the old pixels and
+// the new live at once: bounded by the glyph cache, whatever the texts' lengths.
+std::size_t glyphTextureBytes() {
+  const ImTextureData* texture = ImGui::GetIO().Fonts->TexData;
+  return texture ? static_cast<std::size_t>(texture->GetSizeInBytes()) : 0;
+}
+
 void checkHeap(const char* phase, const fuzzing::HeapTally& tally, std::size_t bound) {
   if (tally.largestAllocation <= bound && tally.peak <= static_cast<std::int64_t>(bound)) return;
   std::fprintf(stderr, "reader_fuzz: %s: largest allocation %zu bytes, peak growth %lld bytes\n",
@@ -326,6 +341,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runReader(plan, drawing);
   }
   checkHeap("reading", reading, kReadingBytesPerInputByte * size + kReadingSlack);
-  checkHeap("drawing", drawing, kDrawingBound);
+  checkHeap("drawing", drawing, kDrawingBound + 2 * glyphTextureBytes());
   return 0;
 }
